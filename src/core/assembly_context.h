@@ -1,0 +1,71 @@
+#pragma once
+// The single assembly state of a run, and the output helpers that every statement uses.
+
+#include "core/input_file.h"
+#include "core/output_image.h"
+#include "core/records.h"
+#include "symbols/identifier_table.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace quendrix {
+
+// Where the line being assembled comes from, for messages.
+struct SourcePosition {
+    const char* file = "";
+    int line = 0;
+};
+
+struct AssemblyContext {
+    std::uint32_t PC = 0;
+    OutputImage output;
+
+    IdentifierTable identifiers;
+    std::string scope_label;
+    bool label_pending = false;
+    bool listing = false;
+    bool vb = false;
+    bool rom_patching = false;
+    int port_select = 0;
+    std::uint32_t reserve_counter = 0;
+
+    std::vector<Fixup> fixups; // in order of creation; the newest is the last
+    std::array<std::string, 32> register_aliases;
+    ConditionalStack conditionals;
+    int include_depth = 0;
+
+    char line[MAX_LINE_LENGTH + 1] = {};
+    OperandList operands;
+    SourcePosition where;
+
+    std::FILE* out = stdout;
+    std::FILE* err = stderr;
+    bool wrote_message = false; // anything on standard error makes the exit status 1
+};
+
+// The pad byte of every alignment and of the forward padding of !SEEK.
+inline constexpr std::uint8_t FILL_BYTE = 0xBF;
+
+inline void emit_byte(AssemblyContext& ctx, std::uint32_t b) {
+    ctx.output.put(static_cast<std::uint8_t>(b));
+    ++ctx.PC;
+}
+inline void emit_half(AssemblyContext& ctx, std::uint32_t v) {
+    emit_byte(ctx, v & 0xFF);
+    emit_byte(ctx, (v >> 8) & 0xFF);
+}
+inline void emit_word(AssemblyContext& ctx, std::uint32_t v) {
+    emit_half(ctx, v & 0xFFFF);
+    emit_half(ctx, v >> 16);
+}
+void emit_text(AssemblyContext& ctx, const char* text);
+// Copies an open input stream to its end into the output, in blocks of at most 256 bytes.
+void copy_file_to_output(AssemblyContext& ctx, InputFile& stream);
+
+// Pads PC to a multiple of mask + 1 with FILL_BYTE, then settles a pending label at PC.
+void align_pc(AssemblyContext& ctx, std::uint32_t mask);
+
+} // namespace quendrix

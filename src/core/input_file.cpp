@@ -1,0 +1,53 @@
+#include "core/input_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quendrix {
+
+std::unique_ptr<InputFile> InputFile::open(const char* name) {
+    std::FILE* file = std::fopen(name, "rb");
+    if (file == nullptr)
+        return nullptr;
+    std::unique_ptr<InputFile> input(new InputFile(file));
+    // A directory opens on some systems but fails on the first read: refuse it here.
+    if (!input->refill() && std::ferror(file))
+        return nullptr;
+    return input;
+}
+
+InputFile::~InputFile() { std::fclose(file_); }
+
+bool InputFile::refill() {
+    if (exhausted_)
+        return false;
+    next_ = 0;
+    end_ = std::fread(buffer_.get(), 1, BUFFER_SIZE, file_);
+    if (end_ == 0)
+        exhausted_ = true; // the end of the file, or a read error: both end the input
+    return end_ > 0;
+}
+
+std::size_t InputFile::read(unsigned char* into, std::size_t capacity) {
+    if (next_ == end_ && !refill())
+        return 0;
+    std::size_t count = std::min(capacity, end_ - next_);
+    std::memcpy(into, buffer_.get() + next_, count);
+    next_ += count;
+    return count;
+}
+
+int InputFile::peek() {
+    if (next_ == end_ && !refill())
+        return -1;
+    return buffer_[next_];
+}
+
+int InputFile::get() {
+    int c = peek();
+    if (c >= 0)
+        ++next_;
+    return c;
+}
+
+} // namespace quendrix

@@ -1,0 +1,36 @@
+#pragma once
+// Reading input files (sources, raw inclusions, template ROMs) through one buffer.
+
+#include <cstdio>
+#include <memory>
+
+namespace quendrix {
+
+// An input file opened for reading; a file that cannot be read (missing, unreadable, a
+// directory) does not open. Closed when the object goes.
+class InputFile {
+  public:
+    static std::unique_ptr<InputFile> open(const char* name);
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+
+    // Reads up to `capacity` bytes; 0 at the end of the file or on a read error.
+    std::size_t read(unsigned char* into, std::size_t capacity);
+    // The next byte without consuming it, or -1 at the end.
+    int peek();
+    int get();
+
+  private:
+    explicit InputFile(std::FILE* file) : file_(file) {}
+    bool refill();
+
+    std::FILE* file_;
+    static constexpr std::size_t BUFFER_SIZE = 1 << 16;
+    std::unique_ptr<unsigned char[]> buffer_ = std::make_unique<unsigned char[]>(BUFFER_SIZE);
+    std::size_t next_ = 0;
+    std::size_t end_ = 0;
+    bool exhausted_ = false;
+};
+
+} // namespace quendrix

@@ -1,0 +1,51 @@
+#include "core/output_image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quendrix {
+
+void OutputImage::select_page() {
+    cached_index_ = position_ >> PAGE_BITS;
+    auto& page = pages_[cached_index_];
+    if (!page)
+        page = std::make_unique<std::uint8_t[]>(PAGE_SIZE); // zero-filled
+    cached_page_ = page.get();
+}
+
+void OutputImage::write(const std::uint8_t* data, std::size_t count) {
+    while (count > 0) {
+        if ((position_ >> PAGE_BITS) != cached_index_)
+            select_page();
+        std::uint64_t in_page = position_ & PAGE_MASK;
+        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, PAGE_SIZE - in_page));
+        std::memcpy(cached_page_ + in_page, data, chunk);
+        data += chunk;
+        count -= chunk;
+        position_ += chunk;
+    }
+    size_ = std::max(size_, position_);
+}
+
+std::uint8_t OutputImage::at(std::uint64_t offset) const {
+    auto it = pages_.find(offset >> PAGE_BITS);
+    return it == pages_.end() ? 0 : it->second[offset & PAGE_MASK];
+}
+
+bool OutputImage::write_to(std::FILE* file) const {
+    std::uint64_t file_position = 0;
+    for (const auto& [index, page] : pages_) {
+        std::uint64_t start = index << PAGE_BITS;
+        if (start >= size_)
+            break;
+        std::uint64_t length = std::min(PAGE_SIZE, size_ - start);
+        if (start != file_position && std::fseek(file, static_cast<long>(start), SEEK_SET) != 0)
+            return false;
+        if (std::fwrite(page.get(), 1, length, file) != length)
+            return false;
+        file_position = start + length;
+    }
+    return std::fflush(file) == 0;
+}
+
+} // namespace quendrix

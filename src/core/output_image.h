@@ -1,0 +1,55 @@
+#pragma once
+// The output file's bytes, kept in memory while the run assembles.
+//
+// The image is a sparse set of fixed-size pages, so seeking anywhere (the fixup pass,
+// the frame-size patch of ?PUSH, ROM patching) costs no system call, and memory grows
+// with the bytes written rather than with the offsets reached. `write_to` stores the
+// image in the output file at the end of the run; bytes never written inside the image
+// read as zero (the file may be sparse there), and the file ends at the last byte written.
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace quendrix {
+
+class OutputImage {
+  public:
+    // Writes one byte at the output position and advances the position.
+    void put(std::uint8_t byte) {
+        if ((position_ >> PAGE_BITS) != cached_index_)
+            select_page();
+        cached_page_[position_ & PAGE_MASK] = byte;
+        ++position_;
+        if (position_ > size_)
+            size_ = position_;
+    }
+    void write(const std::uint8_t* data, std::size_t count);
+
+    std::uint64_t position() const { return position_; }
+    void seek(std::uint64_t position) { position_ = position; }
+    // One past the highest offset ever written: the length of the output file.
+    std::uint64_t size() const { return size_; }
+    // The byte at an offset (0 where nothing was written); for tests and tools.
+    std::uint8_t at(std::uint64_t offset) const;
+
+    // Writes the image into an open binary file from offset 0; returns false when a write
+    // or seek fails.
+    bool write_to(std::FILE* file) const;
+
+  private:
+    static constexpr unsigned PAGE_BITS = 16;
+    static constexpr std::uint64_t PAGE_SIZE = std::uint64_t{1} << PAGE_BITS;
+    static constexpr std::uint64_t PAGE_MASK = PAGE_SIZE - 1;
+
+    void select_page();
+
+    std::map<std::uint64_t, std::unique_ptr<std::uint8_t[]>> pages_;
+    std::uint64_t cached_index_ = UINT64_MAX;
+    std::uint8_t* cached_page_ = nullptr;
+    std::uint64_t position_ = 0;
+    std::uint64_t size_ = 0;
+};
+
+} // namespace quendrix

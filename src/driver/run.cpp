@@ -1,0 +1,95 @@
+#include "driver/run.h"
+
+#include "core/fatal.h"
+#include "core/messages.h"
+#include "driver/options.h"
+#include "driver/report.h"
+#include "encode/branches.h"
+#include "source/source.h"
+#include "symbols/registers.h"
+
+#include <filesystem>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace quendrix {
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
+
+bool same_existing_file(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error) && !error;
+}
+
+// Creating the output empties it: refuse when it is one of the run's own inputs.
+void refuse_to_overwrite_inputs(AssemblyContext& ctx, const std::string& source,
+                                const std::string& output, std::span<const std::string> options) {
+    if (same_existing_file(output, source))
+        fatal_error(ctx, msg::OUTPUT_IS_SOURCE);
+    for (const std::string& rom : template_names(options))
+        if (same_existing_file(output, rom))
+            fatal_error(ctx, msg::OUTPUT_IS_TEMPLATE);
+}
+
+// Stores the assembled image in the output file and closes it; false when that fails.
+bool write_output(const AssemblyContext& ctx, OutputFile file) {
+    bool written = ctx.output.write_to(file.get());
+    return std::fclose(file.release()) == 0 && written;
+}
+
+bool wants_usage(int argc, char** argv) {
+    return argc < 3 || (argv[1][0] == SWITCH_CHAR && argv[1][1] == '?');
+}
+
+} // namespace
+
+int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    if (wants_usage(argc, argv)) {
+        print_usage(out, SWITCH_CHAR);
+        return 0;
+    }
+    install_break_handler();
+
+    AssemblyContext ctx;
+    ctx.out = out;
+    ctx.err = err;
+    reset_register_aliases(ctx);
+    const std::string source = argv[1];
+    const std::string output_name = argv[2];
+    const std::vector<std::string> options(argv + 3, argv + argc);
+
+    OutputFile output;
+    int status = 0;
+    try {
+        refuse_to_overwrite_inputs(ctx, source, output_name, options);
+        output.reset(std::fopen(output_name.c_str(), "wb"));
+        if (!output)
+            fatal_error(ctx, msg::CANT_OPEN_OUTPUT);
+        scan_options(ctx, options);
+        ctx.PC = 0;
+        if (assemble_file(ctx, source))
+            fatal_error(ctx, msg::CANT_OPEN_INPUT);
+        resolve_fixups(ctx);
+    } catch (const FatalError& fatal) {
+        status = fatal.status;
+    } catch (const std::bad_alloc&) {
+        report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
+        status = 1;
+    }
+    // Whatever was assembled is kept, also after a fatal error.
+    if (output && !write_output(ctx, std::move(output))) {
+        report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
+        status = 1;
+    }
+    std::fflush(out);
+    if (status == 0 && ctx.wrote_message)
+        status = 1;
+    return status;
+}
+
+} // namespace quendrix

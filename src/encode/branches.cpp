@@ -1,0 +1,102 @@
+#include "encode/branches.h"
+
+#include "core/messages.h"
+#include "driver/report.h"
+#include "symbols/identifiers.h"
+
+namespace quendrix {
+namespace {
+
+bool is_jump(std::uint16_t code) { return code == JR_OPCODE || code == JAL_OPCODE; }
+
+} // namespace
+
+const char* encode_branch(AssemblyContext& ctx, std::uint16_t code, std::uint32_t from_pc,
+                          std::uint32_t target) {
+    auto distance = static_cast<std::int32_t>(target - from_pc);
+    if (is_jump(code)) {
+        if (distance < -0x2000000 || distance > 0x1FFFFFF)
+            return msg::JUMP_TOO_FAR;
+        auto bits = static_cast<std::uint32_t>(distance);
+        emit_half(ctx, (static_cast<std::uint32_t>(code) << 10) | ((bits >> 16) & 0x3FF));
+        emit_half(ctx, bits & 0xFFFF);
+        return nullptr;
+    }
+    if (distance < -256 || distance > 255)
+        return msg::BRANCH_TOO_FAR;
+    emit_half(ctx, ((static_cast<std::uint32_t>(code) << 9) |
+                    (static_cast<std::uint32_t>(distance) & 0x1FF)) & 0xFFFF);
+    return nullptr;
+}
+
+void emit_inverted_branch(AssemblyContext& ctx, std::uint16_t code) {
+    if (code == BR_CODE)
+        return;
+    // Displacement 6 skips this halfword and the 4-byte JR after it.
+    emit_half(ctx, ((static_cast<std::uint32_t>(code ^ 8) << 9) | 6) & 0xFFFF);
+}
+
+const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry) {
+    if (ctx.operands.count != 1)
+        return msg::WRONG_OPERAND_COUNT;
+    std::uint16_t code = entry.value;
+    const char* target = ctx.operands.text[0];
+    bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
+
+    if (Identifier* known = lookup_identifier(ctx, target)) {
+        auto value = static_cast<std::uint32_t>(known->value);
+        if (!is_long)
+            return encode_branch(ctx, code, ctx.PC, value);
+        if (encode_branch(ctx, code, ctx.PC, value) == nullptr)
+            return nullptr;
+        emit_inverted_branch(ctx, code);
+        return encode_branch(ctx, JR_OPCODE, ctx.PC, value);
+    }
+
+    // Not defined yet: qualify now, so a later scope label does not change the target.
+    QualifiedName name;
+    if (const char* message = qualify_name(ctx, target, name))
+        return message;
+    if (is_long) {
+        emit_inverted_branch(ctx, code);
+        code = JR_OPCODE;
+    }
+    add_fixup(ctx, name.text, code);
+    emit_half(ctx, 0);
+    if (entry.format == FMT_JUMP || entry.format == (FMT_BRANCH | FLAG_LONG_BRANCH))
+        emit_half(ctx, 0);
+    return nullptr;
+}
+
+void add_fixup(AssemblyContext& ctx, const char* qualified_name, std::uint16_t kind) {
+    ctx.fixups.emplace_back(ctx.output.position(), ctx.PC, kind, qualified_name);
+}
+
+void resolve_fixups(AssemblyContext& ctx) {
+    for (auto it = ctx.fixups.rbegin(); it != ctx.fixups.rend(); ++it) {
+        const Fixup& fixup = *it;
+        Identifier* target = ctx.identifiers.find(fixup.name);
+        auto pc = static_cast<unsigned long>(fixup.pc);
+        if (target == nullptr) {
+            report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, fixup.name);
+            continue;
+        }
+        ctx.output.seek(fixup.file_offset);
+        auto value = static_cast<std::uint32_t>(target->value);
+        switch (fixup.kind) {
+        case FIXUP_WORD: emit_word(ctx, value); break;
+        case FIXUP_HILO: {
+            std::uint32_t high = ((value >> 16) + ((value >> 15) & 1)) & 0xFFFF;
+            emit_half(ctx, high);
+            ctx.output.seek(ctx.output.position() + 2); // the MOVEA's first halfword stays
+            emit_half(ctx, value & 0xFFFF);
+            break;
+        }
+        default:
+            if (const char* message = encode_branch(ctx, fixup.kind, fixup.pc, value))
+                report_formatted(ctx, msg::FIXUP_FAILED_FMT, pc, message, fixup.name);
+        }
+    }
+}
+
+} // namespace quendrix

@@ -1,0 +1,36 @@
+#pragma once
+// Instruction encoders. Each reads the statement's operands from ctx.operands, checks
+// them in a fixed order, and writes the instruction only when every check passed.
+// Each returns a message text, or nullptr on success.
+
+#include "core/assembly_context.h"
+#include "encode/instruction_table.h"
+
+namespace quendrix {
+
+// Applies the /V gate and calls the encoder of the row's format class.
+const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& entry);
+
+const char* encode_none(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_imm16(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_memory(AssemblyContext& ctx, std::uint16_t value, char* memory_operand,
+                          char* register_operand);
+const char* encode_setf(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_ext_reg_reg(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_ext_reg(AssemblyContext& ctx, std::uint16_t value);
+
+// The instructions that are not table rows.
+const char* encode_jmp(AssemblyContext& ctx);
+const char* encode_system_register(AssemblyContext& ctx, std::uint16_t opcode,
+                                   const char* system_register, const char* general_register);
+const char* encode_ldsr(AssemblyContext& ctx);
+const char* encode_stsr(AssemblyContext& ctx);
+const char* encode_trap(AssemblyContext& ctx);
+
+// Splits "displacement[register]"; writes terminators at the brackets.
+const char* parse_displacement(AssemblyContext& ctx, char* text, std::int32_t& displacement,
+                               int& reg);
+
+} // namespace quendrix

@@ -1,0 +1,98 @@
+#include "core/messages.h"
+#include "encode/branches.h"
+#include "expr/expressions.h"
+#include "macros/macros.h"
+#include "source/operands.h"
+#include "symbols/identifiers.h"
+
+#include <cstring>
+
+namespace quendrix {
+namespace {
+
+struct DataKind {
+    std::uint32_t mask;
+    std::int32_t lowest, highest; // accepted values of ?DB and ?DH
+};
+
+constexpr DataKind DATA_KINDS[] = {{0, -128, 255}, {1, -32768, 65535}, {3, 0, 0}};
+constexpr int KIND_WORD = 2;
+
+void strip_trailing_blanks(char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && is_blank(text[length - 1]))
+        text[--length] = '\0';
+}
+
+// A ?DW item that does not evaluate names an identifier defined later.
+const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
+    strip_trailing_blanks(operand);
+    QualifiedName name;
+    if (const char* message = qualify_name(ctx, operand, name))
+        return message;
+    add_fixup(ctx, name.text, FIXUP_WORD);
+    emit_word(ctx, 0);
+    return nullptr;
+}
+
+} // namespace
+
+const char* assemble_data(AssemblyContext& ctx, int kind, char* operand_text) {
+    if (operand_text == nullptr)
+        return msg::EXPECTED_OPERANDS;
+    const DataKind& data = DATA_KINDS[kind];
+    align_pc(ctx, data.mask);
+    for (char* operand = operand_text; operand != nullptr;) {
+        char* next = next_operand(operand);
+        upcase_text(operand);
+        std::int32_t v = 0;
+        if (const char* message = evaluate_expression(ctx, operand, v)) {
+            if (kind != KIND_WORD)
+                return message;
+            if (const char* failure = emit_forward_word(ctx, operand))
+                return failure;
+        } else if (kind == KIND_WORD) {
+            emit_word(ctx, static_cast<std::uint32_t>(v));
+        } else if (v < data.lowest || v > data.highest) {
+            return msg::CONSTANT_OUT_OF_RANGE;
+        } else if (kind == 0) {
+            emit_byte(ctx, static_cast<std::uint32_t>(v));
+        } else {
+            emit_half(ctx, static_cast<std::uint32_t>(v));
+        }
+        operand = next;
+    }
+    return nullptr;
+}
+
+const char* reserve_space(AssemblyContext& ctx, std::uint32_t mask) {
+    const OperandList& ops = ctx.operands;
+    if (ops.count == 0 || ops.count > 2)
+        return msg::WRONG_OPERAND_COUNT;
+    std::int32_t quantity = 1;
+    if (ops.count == 2) {
+        if (const char* message = evaluate_expression(ctx, ops.text[1], quantity))
+            return message;
+        if (quantity < 1)
+            return msg::QUANTITY_TOO_SMALL;
+    }
+    while ((ctx.reserve_counter & mask) != 0)
+        ++ctx.reserve_counter;
+    if (const char* message = define_identifier(
+            ctx, ops.text[0], static_cast<std::int32_t>(ctx.reserve_counter), false))
+        return message;
+    ctx.reserve_counter += (mask + 1) * static_cast<std::uint32_t>(quantity);
+    return nullptr;
+}
+
+const char* set_reserve_base(AssemblyContext& ctx) {
+    if (ctx.operands.count != 1)
+        return msg::WRONG_OPERAND_COUNT;
+    std::int32_t value = 0;
+    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], value))
+        return message;
+    ctx.reserve_counter = static_cast<std::uint32_t>(value);
+    return nullptr;
+}
+
+} // namespace quendrix

@@ -1,0 +1,53 @@
+// ?PUSH and ?POP: a frame of one word per listed register, addressed through the
+// register that carries the alias SP.
+
+#include "core/messages.h"
+#include "macros/instruction_words.h"
+#include "macros/macros.h"
+#include "source/operands.h"
+#include "symbols/registers.h"
+
+namespace quendrix {
+
+const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operand_text) {
+    const bool is_push = variant == 0;
+    if (operand_text == nullptr)
+        return msg::EXPECTED_OPERANDS;
+    std::optional<int> stack = parse_register(ctx, "SP");
+    if (!stack)
+        return msg::NO_SP_ALIAS;
+    const int sp = *stack;
+    align_pc(ctx, 1);
+
+    std::uint64_t placeholder = 0;
+    if (is_push) {
+        emit_half(ctx, words::movea(sp, sp));
+        placeholder = ctx.output.position();
+        emit_half(ctx, 0); // the frame size, patched below once the list is read
+    }
+    std::uint32_t offset = 0;
+    for (char* operand = operand_text; operand != nullptr;) {
+        char* next = next_operand(operand);
+        upcase_text(operand);
+        std::optional<int> reg = parse_register(ctx, operand);
+        if (!reg)
+            return msg::EXPECTED_REGISTER;
+        emit_half(ctx, is_push ? words::st_w(*reg, sp) : words::ld_w(*reg, sp));
+        emit_half(ctx, offset & 0xFFFF);
+        offset += 4;
+        operand = next;
+    }
+    if (!is_push) {
+        emit_half(ctx, words::movea(sp, sp));
+        emit_half(ctx, offset & 0xFFFF);
+        return nullptr;
+    }
+    std::uint64_t end = ctx.output.position();
+    ctx.output.seek(placeholder);
+    emit_half(ctx, (0u - offset) & 0xFFFF);
+    ctx.output.seek(end);
+    ctx.PC -= 2;
+    return nullptr;
+}
+
+} // namespace quendrix

@@ -1,0 +1,17 @@
+#pragma once
+// Moving PC and the output position apart: !ORG, !SEEK and the ROM-patching mode (/H).
+
+#include "core/assembly_context.h"
+
+#include <string>
+
+namespace quendrix {
+
+// !ORG value: sets PC; the output position stays.
+const char* set_origin(AssemblyContext& ctx);
+// !SEEK offset: pads forward in normal mode, seeks anywhere in ROM-patching mode.
+const char* seek_output(AssemblyContext& ctx);
+// The /H option: copies the template ROM into the output and starts ROM-patching mode.
+void load_template_rom(AssemblyContext& ctx, const std::string& file_name);
+
+} // namespace quendrix

@@ -1,0 +1,24 @@
+#pragma once
+// Buffered reading of a source file, line by line. A carriage return and line feed pair
+// reads as one newline; neither the newline nor the end of the file is stored.
+
+#include "core/input_file.h"
+
+namespace quendrix {
+
+class LineReader {
+  public:
+    explicit LineReader(InputFile& file) : file_(file) {}
+
+    enum class Result { Line, TooLong };
+    // Reads the next line into `line` (at most `capacity` characters, then a terminator).
+    Result read_line(char* line, std::size_t capacity);
+    // True once a read has reached the end of the file.
+    bool at_end() const { return at_end_; }
+
+  private:
+    InputFile& file_;
+    bool at_end_ = false;
+};
+
+} // namespace quendrix

@@ -1,0 +1,57 @@
+#include "source/named_statements.h"
+
+#include "encode/encoders.h"
+#include "expr/expressions.h"
+#include "macros/macros.h"
+#include "output/placement.h"
+#include "symbols/registers.h"
+
+#include <algorithm>
+#include <array>
+
+namespace quendrix {
+namespace {
+
+constexpr NamedStatement NAMED_STATEMENTS[] = {
+    {"JMP", encode_jmp},
+    {"LDSR", encode_ldsr},
+    {"STSR", encode_stsr},
+    {"TRAP", encode_trap},
+    {"?ADD", add_constant},
+    {"?ERISSETREG", eris_set_reg},
+    {"?ERISSETRRG", eris_set_rrg},
+    {"?MOV", [](AssemblyContext& ctx) { return load_constant(ctx, 0); }},
+    {"?MOVEA", [](AssemblyContext& ctx) { return load_constant(ctx, 1); }},
+    {"!ALIAS", define_alias},
+    {"!CONST", define_constant},
+    {"!ERISKING", [](AssemblyContext& ctx) -> const char* { ctx.port_select = 0; return nullptr; }},
+    {"!ERISTETSU", [](AssemblyContext& ctx) -> const char* { ctx.port_select = 1; return nullptr; }},
+    {"!ORG", set_origin},
+    {"!RB", [](AssemblyContext& ctx) { return reserve_space(ctx, 0); }},
+    {"!RBASE", set_reserve_base},
+    {"!RH", [](AssemblyContext& ctx) { return reserve_space(ctx, 1); }},
+    {"!RW", [](AssemblyContext& ctx) { return reserve_space(ctx, 3); }},
+    {"!SEEK", seek_output},
+    {"!UNALIAS", remove_alias},
+};
+
+constexpr std::size_t STATEMENT_COUNT = std::size(NAMED_STATEMENTS);
+static_assert(STATEMENT_COUNT == 20);
+
+constexpr auto SORTED = [] {
+    std::array<NamedStatement, STATEMENT_COUNT> rows{};
+    std::copy(std::begin(NAMED_STATEMENTS), std::end(NAMED_STATEMENTS), rows.begin());
+    std::sort(rows.begin(), rows.end(),
+              [](const NamedStatement& a, const NamedStatement& b) { return a.word < b.word; });
+    return rows;
+}();
+
+} // namespace
+
+StatementHandler find_named_statement(std::string_view word) {
+    auto it = std::lower_bound(SORTED.begin(), SORTED.end(), word,
+                               [](const NamedStatement& row, std::string_view w) { return row.word < w; });
+    return it != SORTED.end() && it->word == word ? it->handler : nullptr;
+}
+
+} // namespace quendrix

@@ -1,0 +1,20 @@
+#pragma once
+// The statements that the dispatcher recognises by name after the instruction table.
+
+#include "core/assembly_context.h"
+
+#include <string_view>
+
+namespace quendrix {
+
+using StatementHandler = const char* (*)(AssemblyContext&);
+
+struct NamedStatement {
+    std::string_view word;
+    StatementHandler handler;
+};
+
+// The handler of a named statement word, or nullptr.
+StatementHandler find_named_statement(std::string_view word);
+
+} // namespace quendrix

@@ -1,0 +1,21 @@
+#pragma once
+// Small text operations shared by the statement handlers, and the operand split.
+
+#include "core/assembly_context.h"
+
+namespace quendrix {
+
+inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The first character that is not a blank, or nullptr at the end of the text.
+char* skip_blanks(char* text);
+// Converts a..z to A..Z in place; every other byte stays.
+void upcase_text(char* text);
+// Ends the first operand of a comma-separated list at its comma; returns where the next
+// operand starts, or nullptr when this one was the last.
+char* next_operand(char* text);
+// Fills ctx.operands from the operand text (nullptr for none), upper-casing each operand;
+// returns true when the text holds more than three operands.
+bool split_operands(AssemblyContext& ctx, char* text);
+
+} // namespace quendrix

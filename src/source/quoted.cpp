@@ -1,0 +1,73 @@
+#include "core/messages.h"
+#include "driver/report.h"
+#include "source/source.h"
+
+#include <cstring>
+
+namespace quendrix {
+namespace {
+
+constexpr int MAX_INCLUDE_DEPTH = 4;
+
+void include_source(AssemblyContext& ctx, const char* quoted_name) {
+    std::string name = quoted_name; // the included file's lines overwrite the line buffer
+    if (ctx.include_depth == MAX_INCLUDE_DEPTH) {
+        report_formatted(ctx, msg::TOO_MANY_INCLUDES_FMT, name.c_str());
+        return;
+    }
+    SourcePosition including = ctx.where;
+    if (assemble_file(ctx, name))
+        report_formatted(ctx, msg::CANT_INCLUDE_FMT, name.c_str());
+    ctx.where = including;
+}
+
+} // namespace
+
+bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, char* operand_text) {
+    char* closing = std::strchr(operand_text + 1, '"');
+    if (closing == nullptr) {
+        report_error(ctx, msg::UNTERMINATED_STRING);
+        return true;
+    }
+    *closing = '\0';
+    const char* text = operand_text + 1;
+
+    if (std::strcmp(word, "?CSTRING") == 0) {
+        emit_text(ctx, text);
+        emit_byte(ctx, 0);
+    } else if (std::strcmp(word, "!INCLUDE") == 0) {
+        include_source(ctx, text);
+    } else if (std::strcmp(word, "?PSTRING") == 0) {
+        emit_byte(ctx, static_cast<std::uint32_t>(std::strlen(text)));
+        emit_text(ctx, text);
+    } else if (std::strcmp(word, "?STRING") == 0) {
+        emit_text(ctx, text);
+    } else if (std::strncmp(word, "!INCRAW", 7) == 0) {
+        if (const char* message = include_raw(ctx, text, word[7]))
+            report_error(ctx, message);
+    } else {
+        return false; // the operand text now ends where the closing quote stood
+    }
+    // A label before a quoted statement keeps the address of its first byte.
+    ctx.label_pending = false;
+    return true;
+}
+
+const char* include_raw(AssemblyContext& ctx, const char* file_name, char size_letter) {
+    std::uint32_t mask = 0;
+    switch (size_letter) {
+    case 'B': mask = 0; break;
+    case 'H': mask = 1; break;
+    case 'W':
+    case '\0': mask = 3; break;
+    default: return msg::BAD_INCRAW_SUFFIX;
+    }
+    std::unique_ptr<InputFile> file = InputFile::open(file_name);
+    if (!file)
+        return msg::CANNOT_OPEN_FILE;
+    align_pc(ctx, mask);
+    copy_file_to_output(ctx, *file);
+    return nullptr;
+}
+
+} // namespace quendrix

@@ -1,0 +1,27 @@
+#pragma once
+// The source reader and statement dispatcher, conditional assembly and the statements
+// whose operand is a quoted text.
+
+#include "core/assembly_context.h"
+#include "source/line_reader.h"
+
+#include <string>
+
+namespace quendrix {
+
+// Reads and assembles a whole source file; returns true when it cannot be opened.
+bool assemble_file(AssemblyContext& ctx, const std::string& name);
+// Assembles the line in ctx.line.
+void process_line(AssemblyContext& ctx);
+
+// !IF with its operand text (or nullptr) and !ENDIF; their errors end the run.
+void open_if_level(AssemblyContext& ctx, char* operand_text);
+void close_if_level(AssemblyContext& ctx);
+
+// The quoted-operand step for an operand text that begins with a double quote. Returns
+// true when the line is done; otherwise the operand text now ends before the closing quote.
+bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, char* operand_text);
+// !INCRAW with its file name and size letter ('\0' for none).
+const char* include_raw(AssemblyContext& ctx, const char* file_name, char size_letter);
+
+} // namespace quendrix

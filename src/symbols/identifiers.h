@@ -1,0 +1,33 @@
+#pragma once
+// The identifier table's operations: name rules, local names under the scope label,
+// lookup, definition (with the /L listing), label lines and the /E option.
+// Functions that can fail return a message text, or nullptr when they succeed.
+
+#include "core/assembly_context.h"
+
+#include <string_view>
+
+namespace quendrix {
+
+// A qualified name: at most MAX_NAME_LENGTH characters and a terminator.
+struct QualifiedName {
+    char text[MAX_NAME_LENGTH + 1] = {};
+    std::size_t length = 0;
+    std::string_view view() const { return {text, length}; }
+};
+
+bool is_identifier_char(char c, bool later);
+bool is_valid_identifier(const char* text);
+
+const char* qualify_name(const AssemblyContext& ctx, const char* text, QualifiedName& out);
+Identifier* lookup_identifier(AssemblyContext& ctx, const char* text);
+const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
+                              bool is_label);
+
+// A label line with its upper-cased name: defines it at PC and sets the label-pending flag.
+const char* define_label(AssemblyContext& ctx, const char* name);
+
+// The /E option: defines the (upper-cased) name with the value -1; a failure is fatal.
+void define_switch(AssemblyContext& ctx, std::string name);
+
+} // namespace quendrix

@@ -1,0 +1,473 @@
+// Runs the end-to-end cases of one .case file against the real assembler binary.
+// Usage: e2e_runner BINARY CASEFILE
+// The format is described in tests/e2e/README.md.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct InputFile {
+    std::string name;
+    std::string content;
+    bool is_dir = false;
+};
+
+struct ExpectedBytes {
+    bool sparse = false;
+    std::vector<std::pair<std::size_t, std::string>> runs; // offset, bytes
+};
+
+struct OutputExpectation {
+    std::string name;
+    std::optional<ExpectedBytes> bytes;
+    std::optional<std::size_t> size;
+    std::optional<std::string> same_as;
+    bool absent = false;
+};
+
+struct Case {
+    std::string title;
+    int line = 0;
+    std::vector<std::string> args;
+    std::vector<InputFile> files;
+    std::vector<OutputExpectation> outputs;
+    std::string expected_stdout;
+    std::string expected_stderr;
+    int expected_status = 0;
+};
+
+[[noreturn]] void format_error(const std::string& file, int line, const std::string& what) {
+    std::cerr << file << ":" << line << ": " << what << "\n";
+    std::exit(2);
+}
+
+std::string unescape(const std::string& text, const std::string& file, int line) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i >= text.size())
+            format_error(file, line, "dangling backslash");
+        switch (text[i]) {
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case '0': out += '\0'; break;
+        case '\\': out += '\\'; break;
+        case 'x': {
+            if (i + 2 >= text.size())
+                format_error(file, line, "short \\x escape");
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+            break;
+        }
+        case '{': {
+            std::size_t close = text.find('}', i);
+            if (close == std::string::npos || close + 1 >= text.size())
+                format_error(file, line, "bad \\{N}C escape");
+            std::size_t count = std::stoul(text.substr(i + 1, close - i - 1));
+            out.append(count, text[close + 1]);
+            i = close + 1;
+            break;
+        }
+        default: format_error(file, line, std::string("unknown escape \\") + text[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> split_args(const std::string& text) {
+    std::vector<std::string> args;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        if (i >= text.size())
+            break;
+        std::string arg;
+        if (text[i] == '"') {
+            std::size_t close = text.find('"', i + 1);
+            arg = text.substr(i + 1, close - i - 1);
+            i = close == std::string::npos ? text.size() : close + 1;
+        } else {
+            while (i < text.size() && text[i] != ' ')
+                arg += text[i++];
+        }
+        args.push_back(arg);
+    }
+    return args;
+}
+
+std::size_t parse_number(const std::string& text) {
+    return std::stoull(text, nullptr, text.rfind("0x", 0) == 0 ? 16 : 10);
+}
+
+std::string trim(const std::string& s) {
+    std::size_t b = s.find_first_not_of(" \t");
+    if (b == std::string::npos)
+        return "";
+    std::size_t e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+// Appends the hex bytes of one line (comments after '#') to out.
+void append_hex(const std::string& line, std::string& out, const std::string& file, int n) {
+    std::string body = line.substr(0, line.find('#'));
+    std::istringstream words(body);
+    std::string word;
+    while (words >> word) {
+        if (word.size() != 2 || !std::isxdigit(static_cast<unsigned char>(word[0])) ||
+            !std::isxdigit(static_cast<unsigned char>(word[1])))
+            format_error(file, n, "bad hex byte '" + word + "'");
+        out += static_cast<char>(std::stoi(word, nullptr, 16));
+    }
+}
+
+bool is_directive(const std::string& line) {
+    return !line.empty() && (std::isalpha(static_cast<unsigned char>(line[0])) ||
+                             line.rfind("===", 0) == 0);
+}
+
+std::vector<Case> parse_cases(const std::string& path) {
+    std::ifstream in(path);
+    if (!in)
+        format_error(path, 0, "cannot open");
+    std::vector<std::string> lines;
+    for (std::string l; std::getline(in, l);)
+        lines.push_back(l);
+
+    std::vector<Case> cases;
+    std::size_t i = 0;
+    auto text_block = [&](std::size_t& k, std::string& text, const std::string& eol) {
+        std::vector<std::string> parts;
+        while (k < lines.size() && !is_directive(lines[k])) {
+            const std::string& l = lines[k];
+            if (!l.empty() && l[0] == '|') {
+                std::string body = l.size() > 1 ? l.substr(l[1] == ' ' ? 2 : 1) : "";
+                text += unescape(body, path, static_cast<int>(k + 1)) + eol;
+            } else if (!trim(l).empty() && trim(l)[0] != '#') {
+                format_error(path, static_cast<int>(k + 1), "expected a '|' text line");
+            }
+            ++k;
+        }
+    };
+    auto hex_block = [&](std::size_t& k, ExpectedBytes* runs, std::string* flat) {
+        while (k < lines.size() && !is_directive(lines[k])) {
+            std::string l = trim(lines[k]);
+            if (!l.empty() && l[0] == '@' && runs) {
+                std::size_t sp = l.find_first_of(" \t");
+                std::size_t off = parse_number(l.substr(1, sp == std::string::npos ? sp : sp - 1));
+                runs->sparse = true;
+                runs->runs.emplace_back(off, "");
+                l = sp == std::string::npos ? "" : l.substr(sp);
+            }
+            std::string* target = flat;
+            if (runs) {
+                if (runs->runs.empty())
+                    runs->runs.emplace_back(0, "");
+                target = &runs->runs.back().second;
+            }
+            append_hex(l, *target, path, static_cast<int>(k + 1));
+            ++k;
+        }
+    };
+
+    while (i < lines.size()) {
+        std::string line = lines[i];
+        if (trim(line).empty() || line[0] == '#') {
+            ++i;
+            continue;
+        }
+        if (line.rfind("===", 0) == 0) {
+            Case c;
+            c.title = trim(line.substr(3));
+            c.line = static_cast<int>(i + 1);
+            cases.push_back(c);
+            ++i;
+            continue;
+        }
+        if (cases.empty())
+            format_error(path, static_cast<int>(i + 1), "directive before the first '==='");
+        Case& c = cases.back();
+        int n = static_cast<int>(i + 1);
+        ++i;
+        if (line.rfind("args:", 0) == 0) {
+            c.args = split_args(line.substr(5));
+        } else if (line.rfind("file ", 0) == 0 && line.back() == ':') {
+            std::string spec = line.substr(5, line.size() - 6);
+            InputFile f;
+            bool no_newline = false, crlf = false;
+            std::size_t paren = spec.find(" (");
+            if (paren != std::string::npos) {
+                std::string flags = spec.substr(paren + 2);
+                no_newline = flags.find("no newline") != std::string::npos;
+                crlf = flags.find("crlf") != std::string::npos;
+                spec = spec.substr(0, paren);
+            }
+            f.name = spec;
+            text_block(i, f.content, crlf ? "\r\n" : "\n");
+            if (no_newline && !f.content.empty())
+                f.content.pop_back();
+            c.files.push_back(f);
+        } else if (line.rfind("bytes ", 0) == 0 && line.back() == ':') {
+            InputFile f;
+            f.name = line.substr(6, line.size() - 7);
+            hex_block(i, nullptr, &f.content);
+            c.files.push_back(f);
+        } else if (line.rfind("fill ", 0) == 0) {
+            std::istringstream words(line.substr(5));
+            std::string name, size, byte;
+            words >> name >> size >> byte;
+            InputFile f;
+            f.name = name;
+            std::size_t count = parse_number(size);
+            if (byte == "ramp") {
+                for (std::size_t k = 0; k < count; ++k)
+                    f.content += static_cast<char>(k & 0xFF);
+            } else {
+                f.content.assign(count, static_cast<char>(std::stoi(byte, nullptr, 16)));
+            }
+            c.files.push_back(f);
+        } else if (line.rfind("dir ", 0) == 0) {
+            InputFile f;
+            f.name = trim(line.substr(4));
+            f.is_dir = true;
+            c.files.push_back(f);
+        } else if (line.rfind("expect status:", 0) == 0) {
+            c.expected_status = std::stoi(line.substr(14));
+        } else if (line == "expect stdout:") {
+            text_block(i, c.expected_stdout, "\n");
+        } else if (line == "expect stderr:") {
+            text_block(i, c.expected_stderr, "\n");
+        } else if (line.rfind("expect ", 0) == 0) {
+            std::string rest = line.substr(7);
+            OutputExpectation* o = nullptr;
+            auto find_output = [&](const std::string& name) {
+                for (auto& e : c.outputs)
+                    if (e.name == name)
+                        return &e;
+                c.outputs.push_back(OutputExpectation{name, {}, {}, {}, false});
+                return &c.outputs.back();
+            };
+            if (rest.back() == ':') {
+                o = find_output(rest.substr(0, rest.size() - 1));
+                o->bytes = ExpectedBytes{};
+                hex_block(i, &*o->bytes, nullptr);
+            } else if (std::size_t p = rest.find(" size:"); p != std::string::npos) {
+                find_output(rest.substr(0, p))->size = parse_number(trim(rest.substr(p + 6)));
+            } else if (std::size_t q = rest.find(" same-as "); q != std::string::npos) {
+                find_output(rest.substr(0, q))->same_as = trim(rest.substr(q + 9));
+            } else if (rest.size() > 7 && rest.substr(rest.size() - 7) == " absent") {
+                find_output(rest.substr(0, rest.size() - 7))->absent = true;
+            } else {
+                format_error(path, n, "unknown expectation");
+            }
+        } else {
+            format_error(path, n, "unknown directive: " + line);
+        }
+    }
+    return cases;
+}
+
+std::string read_file(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string hex_window(const std::string& bytes, std::size_t at) {
+    std::ostringstream s;
+    std::size_t from = at >= 8 ? at - 8 : 0;
+    for (std::size_t k = from; k < bytes.size() && k < at + 8; ++k) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, k == at ? "[%02X]" : "%02X", bytes[k] & 0xFF);
+        s << buf << ' ';
+    }
+    return s.str();
+}
+
+// Describes the first difference of two byte strings, or returns "" when equal.
+std::string first_difference(const std::string& want, const std::string& got) {
+    if (want == got)
+        return "";
+    std::size_t k = 0;
+    while (k < want.size() && k < got.size() && want[k] == got[k])
+        ++k;
+    std::ostringstream s;
+    s << "first difference at offset 0x" << std::hex << k << std::dec << " (want " << want.size()
+      << " bytes, got " << got.size() << ")\n      want: " << hex_window(want, k)
+      << "\n      got:  " << hex_window(got, k);
+    return s.str();
+}
+
+struct RunResult {
+    int status = -1;
+    bool timed_out = false;
+    std::string out, err;
+};
+
+RunResult run_binary(const std::string& binary, const fs::path& dir,
+                     const std::vector<std::string>& args) {
+    fs::path out_path = dir / ".stdout", err_path = dir / ".stderr";
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(binary.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    RunResult r;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            r.timed_out = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    if (WIFEXITED(wstatus))
+        r.status = WEXITSTATUS(wstatus);
+    else if (WIFSIGNALED(wstatus))
+        r.status = 128 + WTERMSIG(wstatus);
+    r.out = read_file(out_path);
+    r.err = read_file(err_path);
+    fs::remove(out_path);
+    fs::remove(err_path);
+    return r;
+}
+
+std::vector<std::string> check_case(const Case& c, const std::string& binary,
+                                    const fs::path& dir) {
+    std::vector<std::string> problems;
+    for (const auto& f : c.files) {
+        fs::path p = dir / f.name;
+        fs::create_directories(p.parent_path());
+        if (f.is_dir) {
+            fs::create_directories(p);
+        } else {
+            std::ofstream(p, std::ios::binary) << f.content;
+        }
+    }
+    RunResult r = run_binary(binary, dir, c.args);
+    if (r.timed_out)
+        problems.push_back("timed out");
+    if (r.status != c.expected_status)
+        problems.push_back("exit status " + std::to_string(r.status) + ", want " +
+                           std::to_string(c.expected_status));
+    if (r.out != c.expected_stdout)
+        problems.push_back("stdout differs:\n--- want\n" + c.expected_stdout + "--- got\n" + r.out +
+                           "---");
+    if (r.err != c.expected_stderr)
+        problems.push_back("stderr differs:\n--- want\n" + c.expected_stderr + "--- got\n" + r.err +
+                           "---");
+    for (const auto& o : c.outputs) {
+        fs::path p = dir / o.name;
+        bool exists = fs::exists(p);
+        if (o.absent) {
+            if (exists)
+                problems.push_back(o.name + " exists, want it absent");
+            continue;
+        }
+        if (!exists) {
+            problems.push_back(o.name + " was not created");
+            continue;
+        }
+        std::string got = read_file(p);
+        if (o.size && got.size() != *o.size)
+            problems.push_back(o.name + " is " + std::to_string(got.size()) + " bytes, want " +
+                               std::to_string(*o.size));
+        if (o.same_as) {
+            for (const auto& f : c.files)
+                if (f.name == *o.same_as) {
+                    std::string d = first_difference(f.content, got);
+                    if (!d.empty())
+                        problems.push_back(o.name + " differs from " + f.name + ": " + d);
+                }
+        }
+        if (o.bytes) {
+            if (!o.bytes->sparse) {
+                std::string want = o.bytes->runs.empty() ? "" : o.bytes->runs[0].second;
+                std::string d = first_difference(want, got);
+                if (!d.empty())
+                    problems.push_back(o.name + ": " + d);
+            } else {
+                for (const auto& [offset, want] : o.bytes->runs) {
+                    std::string part = offset < got.size() ? got.substr(offset, want.size()) : "";
+                    std::string d = first_difference(want, part);
+                    if (!d.empty()) {
+                        std::ostringstream s;
+                        s << o.name << " at 0x" << std::hex << offset << ": " << d;
+                        problems.push_back(s.str());
+                    }
+                }
+            }
+        }
+    }
+    return problems;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: e2e_runner BINARY CASEFILE\n";
+        return 2;
+    }
+    std::string binary = fs::absolute(argv[1]).string();
+    std::vector<Case> cases = parse_cases(argv[2]);
+    fs::path root = fs::temp_directory_path() /
+                    ("quendrix-e2e-" + std::to_string(getpid()) + "-" +
+                     fs::path(argv[2]).stem().string());
+    int failed = 0, index = 0;
+    for (const auto& c : cases) {
+        fs::path dir = root / std::to_string(index++);
+        fs::create_directories(dir);
+        std::vector<std::string> problems = check_case(c, binary, dir);
+        if (problems.empty()) {
+            fs::remove_all(dir);
+            continue;
+        }
+        ++failed;
+        std::cout << "FAIL " << argv[2] << ":" << c.line << ": " << c.title << "\n";
+        for (const auto& p : problems)
+            std::cout << "    " << p << "\n";
+    }
+    fs::remove_all(root);
+    std::cout << (cases.size() - failed) << " passed, " << failed << " failed\n";
+    return failed == 0 && !cases.empty() ? 0 : 1;
+}
