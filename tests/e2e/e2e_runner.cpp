@@ -296,6 +296,15 @@ std::string read_file(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string read_window(const fs::path& p, std::size_t offset, std::size_t count) {
+    std::ifstream in(p, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset));
+    std::string bytes(count, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(count));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 std::string hex_window(const std::string& bytes, std::size_t at) {
     std::ostringstream s;
     std::size_t from = at >= 8 ? at - 8 : 0;
@@ -407,9 +416,12 @@ std::vector<std::string> check_case(const Case& c, const std::string& binary,
             problems.push_back(o.name + " was not created");
             continue;
         }
-        std::string got = read_file(p);
-        if (o.size && got.size() != *o.size)
-            problems.push_back(o.name + " is " + std::to_string(got.size()) + " bytes, want " +
+        // Sparse expectations read only their windows: outputs may be huge sparse files.
+        bool whole = o.same_as || (o.bytes && !o.bytes->sparse);
+        std::string got = whole ? read_file(p) : "";
+        std::size_t got_size = fs::file_size(p);
+        if (o.size && got_size != *o.size)
+            problems.push_back(o.name + " is " + std::to_string(got_size) + " bytes, want " +
                                std::to_string(*o.size));
         if (o.same_as) {
             for (const auto& f : c.files)
@@ -427,7 +439,7 @@ std::vector<std::string> check_case(const Case& c, const std::string& binary,
                     problems.push_back(o.name + ": " + d);
             } else {
                 for (const auto& [offset, want] : o.bytes->runs) {
-                    std::string part = offset < got.size() ? got.substr(offset, want.size()) : "";
+                    std::string part = read_window(p, offset, want.size());
                     std::string d = first_difference(want, part);
                     if (!d.empty()) {
                         std::ostringstream s;
