@@ -28,7 +28,7 @@ class TestContext {
     TestContext& operator=(const TestContext&) = delete;
 
     // Places the operand texts in the line buffer, as the operand split leaves them.
-    void set_operands(std::initializer_list<const char*> texts) {
+    void set_operands(const std::vector<const char*>& texts) {
         char* at = ctx.line;
         ctx.operands.count = 0;
         for (const char* text : texts) {

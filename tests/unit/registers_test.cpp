@@ -1,0 +1,46 @@
+#include "symbols/registers.h"
+#include "test_context.h"
+
+#include <gtest/gtest.h>
+
+namespace quendrix {
+namespace {
+
+using testing::TestContext;
+
+TEST(Registers, NumberedAndDefaultAliases) {
+    TestContext t;
+    struct { const char* text; int number; } valid[] = {
+        {"R0", 0}, {"R31", 31}, {"$0", 0}, {"$31", 31}, {"R00", 0}, {"R07", 7},
+        {"SP", 3}, {"$SP", 3}, {"GP", 4}, {"LP", 31},
+    };
+    for (const auto& v : valid)
+        EXPECT_EQ(parse_register(t.ctx, v.text), v.number) << v.text;
+    for (const char* text : {"R32", "R99", "R100", "R1A", "RA", "R", "$", "R5X", "", " R1", "R1 ", "r1"})
+        EXPECT_FALSE(parse_register(t.ctx, text).has_value()) << '"' << text << '"';
+}
+
+TEST(Registers, AliasesComeFirstAndTheLowestRegisterWins) {
+    TestContext t;
+    t.ctx.register_aliases[5] = "SP";
+    EXPECT_EQ(parse_register(t.ctx, "SP"), 3);
+    t.ctx.register_aliases[3].clear();
+    EXPECT_EQ(parse_register(t.ctx, "SP"), 5);
+    t.ctx.register_aliases[5] = "R7";
+    EXPECT_EQ(parse_register(t.ctx, "R7"), 5);
+    EXPECT_EQ(parse_register(t.ctx, "$7"), 7) << "the $ form compares the text after the $";
+}
+
+TEST(Registers, SystemRegisterNames) {
+    struct { const char* text; int number; } valid[] = {
+        {"EIPC", 0}, {"EIPSW", 1}, {"FEPC", 2}, {"FEPSW", 3}, {"ECR", 4}, {"PSW", 5},
+        {"$PSW", 5}, {"PIR", 6}, {"TKCW", 7}, {"CHCW", 24}, {"ADTRE", 25},
+    };
+    for (const auto& v : valid)
+        EXPECT_EQ(parse_system_register(v.text), v.number) << v.text;
+    for (const char* text : {"SR5", "5", "R5", "", "$", "PSW "})
+        EXPECT_FALSE(parse_system_register(text).has_value()) << '"' << text << '"';
+}
+
+} // namespace
+} // namespace quendrix
