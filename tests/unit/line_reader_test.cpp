@@ -1,6 +1,7 @@
 #include "source/line_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +14,9 @@ namespace {
 
 // Writes `content` to a temporary file and reads it back as lines.
 std::vector<std::string> lines_of(const std::string& content, bool* too_long = nullptr) {
-    std::filesystem::path path = std::filesystem::temp_directory_path() / "quendrix-reader-test";
+    // ctest runs the tests in parallel processes: one file name per process.
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("quendrix-reader-test-" + std::to_string(::getpid()));
     std::ofstream(path, std::ios::binary) << content;
     std::unique_ptr<InputFile> file = InputFile::open(path.c_str());
     EXPECT_TRUE(file);
