@@ -4,6 +4,8 @@
 #include "driver/report.h"
 #include "symbols/identifiers.h"
 
+#include <new>
+
 namespace quendrix {
 namespace {
 
@@ -69,7 +71,11 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
 }
 
 void add_fixup(AssemblyContext& ctx, const char* qualified_name, std::uint16_t kind) {
-    ctx.fixups.emplace_back(ctx.output.position(), ctx.PC, kind, qualified_name);
+    try {
+        ctx.fixups.emplace_back(ctx.output.position(), ctx.PC, kind, qualified_name);
+    } catch (const std::bad_alloc&) {
+        fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
+    }
 }
 
 void resolve_fixups(AssemblyContext& ctx) {

@@ -5,6 +5,7 @@
 #include "source/operands.h"
 
 #include <cstring>
+#include <new>
 
 namespace quendrix {
 
@@ -56,7 +57,11 @@ const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32
         ctx.scope_label = text;
     if (ctx.identifiers.find(name.view()) != nullptr)
         return msg::DUPLICATE_IDENTIFIER;
-    ctx.identifiers.add(name.view(), value);
+    try {
+        ctx.identifiers.add(name.view(), value);
+    } catch (const std::bad_alloc&) {
+        fatal_error(ctx, msg::IDENTIFIER_OUT_OF_MEMORY);
+    }
     if (ctx.listing)
         std::fprintf(ctx.out, msg::LISTING_FMT, name.text,
                      static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
