@@ -1,81 +1,83 @@
 #pragma once
 // Every text the assembler prints, in one place. Formats with % take printf arguments.
 
+// Arrays rather than pointers, so that each text has one address in the whole program
+// and handlers can compare a returned message with a known one.
 namespace quendrix::msg {
 
 // Shared statement messages.
-inline constexpr const char* EXPECTED_REGISTER = "Expected a register";
-inline constexpr const char* EXPECTED_CONSTANT = "Expected a constant";
-inline constexpr const char* UNKNOWN_IDENTIFIER = "Unknown identifier";
-inline constexpr const char* TOO_MANY_OPERANDS = "Too many operands";
-inline constexpr const char* EXPECTED_OPERANDS = "Expected one or more operands";
-inline constexpr const char* WRONG_OPERAND_COUNT = "Wrong number of operands";
-inline constexpr const char* IMMEDIATE_OUT_OF_RANGE = "Immediate out of range";
-inline constexpr const char* INVALID_EXPRESSION = "Invalid expression";
-inline constexpr const char* EXPRESSION_TOO_COMPLEX = "Expression too complex";
-inline constexpr const char* USER_BREAK = "User break";
-inline constexpr const char* WRITE_FAILED = "Error writing output file; insufficient space?";
+inline constexpr char EXPECTED_REGISTER[] = "Expected a register";
+inline constexpr char EXPECTED_CONSTANT[] = "Expected a constant";
+inline constexpr char UNKNOWN_IDENTIFIER[] = "Unknown identifier";
+inline constexpr char TOO_MANY_OPERANDS[] = "Too many operands";
+inline constexpr char EXPECTED_OPERANDS[] = "Expected one or more operands";
+inline constexpr char WRONG_OPERAND_COUNT[] = "Wrong number of operands";
+inline constexpr char IMMEDIATE_OUT_OF_RANGE[] = "Immediate out of range";
+inline constexpr char INVALID_EXPRESSION[] = "Invalid expression";
+inline constexpr char EXPRESSION_TOO_COMPLEX[] = "Expression too complex";
+inline constexpr char USER_BREAK[] = "User break";
+inline constexpr char WRITE_FAILED[] = "Error writing output file; insufficient space?";
 
 // Run control.
-inline constexpr const char* CANT_OPEN_OUTPUT = "Can't open output file";
-inline constexpr const char* CANT_OPEN_INPUT = "Can't open initial input file";
-inline constexpr const char* UNEXPECTED_END_OF_COMMAND_LINE = "Unexpected end of command line";
-inline constexpr const char* UNKNOWN_PARAMETER_FMT = "Unknown parameter %s\n";
-inline constexpr const char* OUTPUT_IS_SOURCE =
+inline constexpr char CANT_OPEN_OUTPUT[] = "Can't open output file";
+inline constexpr char CANT_OPEN_INPUT[] = "Can't open initial input file";
+inline constexpr char UNEXPECTED_END_OF_COMMAND_LINE[] = "Unexpected end of command line";
+inline constexpr char UNKNOWN_PARAMETER_FMT[] = "Unknown parameter %s\n";
+inline constexpr char OUTPUT_IS_SOURCE[] =
     "Output file is the source file; refusing to overwrite it";
-inline constexpr const char* OUTPUT_IS_TEMPLATE =
+inline constexpr char OUTPUT_IS_TEMPLATE[] =
     "Output file is the template ROM file; refusing to overwrite it";
 
 // Source reader.
-inline constexpr const char* STATEMENT_FMT = "%s, line %d: %s\n";
-inline constexpr const char* UNKNOWN_STATEMENT_FMT =
+inline constexpr char STATEMENT_FMT[] = "%s, line %d: %s\n";
+inline constexpr char UNKNOWN_STATEMENT_FMT[] =
     "%s, line %d: Unknown instruction or directive %s\n";
-inline constexpr const char* LINE_TOO_LONG = "Line too long";
+inline constexpr char LINE_TOO_LONG[] = "Line too long";
 
 // Conditional assembly.
-inline constexpr const char* TOO_MANY_IFS = "Too many nested !IFs";
-inline constexpr const char* UNMATCHED_IF = "Unmatched !IF";
+inline constexpr char TOO_MANY_IFS[] = "Too many nested !IFs";
+inline constexpr char UNMATCHED_IF[] = "Unmatched !IF";
 
 // Quoted-operand statements.
-inline constexpr const char* UNTERMINATED_STRING = "Unterminated string";
-inline constexpr const char* TOO_MANY_INCLUDES_FMT = "Too many nested !INCLUDEs to open %s\n";
-inline constexpr const char* CANT_INCLUDE_FMT = "Can't open %s for inclusion\n";
-inline constexpr const char* BAD_INCRAW_SUFFIX = "Suffix for INCRAW must be B, H, W, or empty";
-inline constexpr const char* CANNOT_OPEN_FILE = "Cannot open file";
+inline constexpr char UNTERMINATED_STRING[] = "Unterminated string";
+inline constexpr char TOO_MANY_INCLUDES_FMT[] = "Too many nested !INCLUDEs to open %s\n";
+inline constexpr char CANT_INCLUDE_FMT[] = "Can't open %s for inclusion\n";
+inline constexpr char BAD_INCRAW_SUFFIX[] = "Suffix for INCRAW must be B, H, W, or empty";
+inline constexpr char CANNOT_OPEN_FILE[] = "Cannot open file";
 
 // Identifiers and registers.
-inline constexpr const char* INVALID_IDENTIFIER = "Invalid identifier";
-inline constexpr const char* LOCAL_WITHOUT_SCOPE = "Can't use a local identifier at this point";
-inline constexpr const char* IDENTIFIER_TOO_LONG = "Identifier too long";
-inline constexpr const char* DUPLICATE_IDENTIFIER = "Duplicate identifier";
-inline constexpr const char* IDENTIFIER_OUT_OF_MEMORY = "Can't create identifier; out of memory";
-inline constexpr const char* LISTING_FMT = "%s = %lXh\n";
-inline constexpr const char* INVALID_ALIAS = "Invalid alias";
+inline constexpr char INVALID_IDENTIFIER[] = "Invalid identifier";
+inline constexpr char LOCAL_WITHOUT_SCOPE[] = "Can't use a local identifier at this point";
+inline constexpr char IDENTIFIER_TOO_LONG[] = "Identifier too long";
+inline constexpr char DUPLICATE_IDENTIFIER[] = "Duplicate identifier";
+inline constexpr char IDENTIFIER_OUT_OF_MEMORY[] = "Can't create identifier; out of memory";
+inline constexpr char LISTING_FMT[] = "%s = %lXh\n";
+inline constexpr char INVALID_ALIAS[] = "Invalid alias";
 
 // Expressions.
-inline constexpr const char* INVALID_LITERAL = "Invalid literal";
-inline constexpr const char* OPERATOR_STACK_UNDERFLOW = "Operator stack underflow";
-inline constexpr const char* DIVISION_BY_ZERO = "Division by zero";
+inline constexpr char INVALID_LITERAL[] = "Invalid literal";
+inline constexpr char OPERATOR_STACK_UNDERFLOW[] = "Operator stack underflow";
+inline constexpr char DIVISION_BY_ZERO[] = "Division by zero";
 
 // Instruction encoding.
-inline constexpr const char* VB_WITHOUT_OPTION = "Virtual Boy instruction and no V option";
-inline constexpr const char* EXPECTED_DISPLACEMENT = "Expected \"displacement[register]\"";
-inline constexpr const char* EXPECTED_JMP_REGISTER =
+inline constexpr char VB_WITHOUT_OPTION[] = "Virtual Boy instruction and no V option";
+inline constexpr char EXPECTED_DISPLACEMENT[] = "Expected \"displacement[register]\"";
+inline constexpr char EXPECTED_JMP_REGISTER[] =
     "Expected \"JMP register\" or \"JMP [register]\"";
-inline constexpr const char* EXPECTED_SYSTEM_REGISTER = "Expected a system register";
-inline constexpr const char* BRANCH_TOO_FAR = "Branch distance too large";
-inline constexpr const char* JUMP_TOO_FAR = "Jump distance too large";
-inline constexpr const char* FIXUP_OUT_OF_MEMORY = "Can't create fixup; out of memory";
-inline constexpr const char* FIXUP_UNKNOWN_FMT = "At PC = %lXh: Unknown identifier %s\n";
-inline constexpr const char* FIXUP_FAILED_FMT = "At PC = %lXh: %s for identifier %s\n";
+inline constexpr char EXPECTED_SYSTEM_REGISTER[] = "Expected a system register";
+inline constexpr char BRANCH_TOO_FAR[] = "Branch distance too large";
+inline constexpr char JUMP_TOO_FAR[] = "Jump distance too large";
+inline constexpr char FIXUP_OUT_OF_MEMORY[] = "Can't create fixup; out of memory";
+inline constexpr char FIXUP_UNKNOWN_FMT[] = "At PC = %lXh: Unknown identifier %s\n";
+inline constexpr char FIXUP_FAILED_FMT[] = "At PC = %lXh: %s for identifier %s\n";
 
 // Placement.
-inline constexpr const char* SEEK_BACKWARD = "Real seek is larger than !SEEK";
-inline constexpr const char* CANT_OPEN_TEMPLATE = "Can't open template ROM file";
+inline constexpr char SEEK_BACKWARD[] = "Real seek is larger than !SEEK";
+inline constexpr char CANT_OPEN_TEMPLATE[] = "Can't open template ROM file";
 
 // Data, reservation and macros.
-inline constexpr const char* CONSTANT_OUT_OF_RANGE = "Constant out of range";
-inline constexpr const char* QUANTITY_TOO_SMALL = "Quantity must be 1 or more";
-inline constexpr const char* NO_SP_ALIAS = "No register has the alias SP";
+inline constexpr char CONSTANT_OUT_OF_RANGE[] = "Constant out of range";
+inline constexpr char QUANTITY_TOO_SMALL[] = "Quantity must be 1 or more";
+inline constexpr char NO_SP_ALIAS[] = "No register has the alias SP";
 
 } // namespace quendrix::msg
