@@ -18,12 +18,6 @@ struct DataKind {
 constexpr DataKind DATA_KINDS[] = {{0, -128, 255}, {1, -32768, 65535}, {3, 0, 0}};
 constexpr int KIND_WORD = 2;
 
-void strip_trailing_blanks(char* text) {
-    std::size_t length = std::strlen(text);
-    while (length > 0 && is_blank(text[length - 1]))
-        text[--length] = '\0';
-}
-
 // A ?DW item that does not evaluate names an identifier defined later.
 const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
     strip_trailing_blanks(operand);

@@ -46,12 +46,6 @@ void cut_comment(char* line) {
     }
 }
 
-void strip_trailing_blanks(char* line) {
-    std::size_t length = std::strlen(line);
-    while (length > 0 && is_blank(line[length - 1]))
-        line[--length] = '\0';
-}
-
 bool equals(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
 
 // The statements that take their raw operand text and align themselves: true when the

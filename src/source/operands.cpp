@@ -1,11 +1,19 @@
 #include "source/operands.h"
 
+#include <cstring>
+
 namespace quendrix {
 
 char* skip_blanks(char* text) {
     while (is_blank(*text))
         ++text;
     return *text == '\0' ? nullptr : text;
+}
+
+void strip_trailing_blanks(char* text) {
+    std::size_t length = std::strlen(text);
+    while (length > 0 && is_blank(text[length - 1]))
+        text[--length] = '\0';
 }
 
 void upcase_text(char* text) {

@@ -9,6 +9,8 @@ inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The first character that is not a blank, or nullptr at the end of the text.
 char* skip_blanks(char* text);
+// Removes the blanks at the end of the text, in place.
+void strip_trailing_blanks(char* text);
 // Converts a..z to A..Z in place; every other byte stays.
 void upcase_text(char* text);
 // Ends the first operand of a comma-separated list at its comma; returns where the next
