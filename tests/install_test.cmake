@@ -1,0 +1,59 @@
+# Installs the build tree into an empty prefix, then runs the installed program on the
+# installed examples, as a user would, and compares what it writes with the golden
+# images of examples/golden.
+#
+#   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
+#         -P install_test.cmake
+
+set(prefix ${WORK_DIR}/prefix)
+set(out ${WORK_DIR}/out)
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${out})
+
+set(config_args)
+if(CONFIG)
+  set(config_args --config ${CONFIG})
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_args}
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+foreach(installed bin/quendrix share/man/man1/quendrix.1 share/doc/quendrix/README.md
+                  share/doc/quendrix/examples/memcopy.s)
+  if(NOT EXISTS ${prefix}/${installed})
+    message(FATAL_ERROR "not installed: ${installed}")
+  endif()
+endforeach()
+
+set(quendrix ${prefix}/bin/quendrix)
+set(examples ${prefix}/share/doc/quendrix/examples)
+
+execute_process(COMMAND ${quendrix} RESULT_VARIABLE status OUTPUT_VARIABLE usage)
+if(NOT status EQUAL 0 OR NOT usage MATCHES "QUENDRIX inFile outFile \\[options\\]")
+  message(FATAL_ERROR "the installed program does not print its usage text (status ${status})")
+endif()
+
+# Runs the installed program in the examples folder (their !INCLUDE and !INCRAW names
+# are relative to it) and compares the output file with its golden image.
+function(assemble source image)
+  execute_process(COMMAND ${quendrix} ${source} ${out}/${image} ${ARGN}
+                  WORKING_DIRECTORY ${examples}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
+  if(NOT status EQUAL 0 OR NOT stderr STREQUAL "")
+    message(FATAL_ERROR "quendrix ${source}: status ${status}\n${stderr}")
+  endif()
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${out}/${image}
+                          ${SOURCE_DIR}/examples/golden/${image}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${image} differs from examples/golden/${image}")
+  endif()
+  message(STATUS "${source}: ${image} matches its golden image")
+endfunction()
+
+assemble(hello.s hello.bin)
+assemble(memcopy.s memcopy.bin)
+assemble(rom.s rom.bin)
+assemble(patch.s patched.bin /H ${out}/rom.bin)
