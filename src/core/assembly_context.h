@@ -1,10 +1,13 @@
 #pragma once
 // The single assembly state of a run, and the output helpers that every statement uses.
 
+#include "core/block_list.h"
 #include "core/input_file.h"
 #include "core/output_image.h"
 #include "core/records.h"
+#include "core/text_arena.h"
 #include "symbols/identifier_table.h"
+#include "symbols/register_alias_table.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -32,8 +35,9 @@ struct AssemblyContext {
     int port_select = 0;
     std::uint32_t reserve_counter = 0;
 
-    std::vector<Fixup> fixups; // in order of creation; the newest is the last
-    std::array<std::string, 32> register_aliases;
+    BlockList<Fixup> fixups; // in order of creation; the newest is the last
+    TextArena fixup_names;
+    RegisterAliasTable register_aliases;
     ConditionalStack conditionals;
     int include_depth = 0;
 

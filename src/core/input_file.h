@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 
 namespace quendrix {
 
@@ -20,6 +21,14 @@ class InputFile {
     // The next byte without consuming it, or -1 at the end.
     int peek();
     int get();
+    // The bytes read ahead and not consumed yet, refilled when none are left; empty at the
+    // end of the file. `consume` takes the first `count` of them.
+    std::span<const unsigned char> buffered() {
+        if (next_ == end_ && !refill())
+            return {};
+        return {buffer_.get() + next_, end_ - next_};
+    }
+    void consume(std::size_t count) { next_ += count; }
 
   private:
     explicit InputFile(std::FILE* file) : file_(file) {}

@@ -7,10 +7,17 @@ namespace quendrix {
 
 void OutputImage::select_page() {
     cached_index_ = position_ >> PAGE_BITS;
-    auto& page = pages_[cached_index_];
-    if (!page)
-        page = std::make_unique<std::uint8_t[]>(PAGE_SIZE); // zero-filled
-    cached_page_ = page.get();
+    std::uint8_t*& page = pages_[cached_index_];
+    if (page == nullptr) {
+        constexpr std::size_t PAGES_PER_BLOCK = large_block::SIZE / PAGE_SIZE;
+        if (pages_left_ == 0) {
+            page_blocks_.emplace_back(large_block::SIZE); // zero-filled
+            pages_left_ = PAGES_PER_BLOCK;
+        }
+        page = page_blocks_.back().begin() + (PAGES_PER_BLOCK - pages_left_) * PAGE_SIZE;
+        --pages_left_;
+    }
+    cached_page_ = page;
 }
 
 void OutputImage::write(const std::uint8_t* data, std::size_t count) {
@@ -41,7 +48,7 @@ bool OutputImage::write_to(std::FILE* file) const {
         std::uint64_t length = std::min(PAGE_SIZE, size_ - start);
         if (start != file_position && std::fseek(file, static_cast<long>(start), SEEK_SET) != 0)
             return false;
-        if (std::fwrite(page.get(), 1, length, file) != length)
+        if (std::fwrite(page, 1, length, file) != length)
             return false;
         file_position = start + length;
     }

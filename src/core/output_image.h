@@ -3,14 +3,18 @@
 //
 // The image is a sparse set of fixed-size pages, so seeking anywhere (the fixup pass,
 // the frame-size patch of ?PUSH, ROM patching) costs no system call, and memory grows
-// with the bytes written rather than with the offsets reached. `write_to` stores the
+// with the bytes written rather than with the offsets reached. The pages are cut from
+// large blocks (core/block_list.h). `write_to` stores the
 // image in the output file at the end of the run; bytes never written inside the image
 // read as zero (the file may be sparse there), and the file ends at the last byte written.
+
+#include "core/block_list.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace quendrix {
 
@@ -45,7 +49,9 @@ class OutputImage {
 
     void select_page();
 
-    std::map<std::uint64_t, std::unique_ptr<std::uint8_t[]>> pages_;
+    std::map<std::uint64_t, std::uint8_t*> pages_;
+    std::vector<ZeroedArray<std::uint8_t>> page_blocks_; // the memory of the pages
+    std::size_t pages_left_ = 0;                         // in the last of them
     std::uint64_t cached_index_ = UINT64_MAX;
     std::uint8_t* cached_page_ = nullptr;
     std::uint64_t position_ = 0;

@@ -16,7 +16,8 @@ inline constexpr std::size_t MAX_LINE_LENGTH = 255;
 
 struct Identifier {
     std::int32_t value;
-    std::string name; // qualified, upper case
+    std::uint8_t length;             // of the name
+    char name[MAX_NAME_LENGTH + 1];  // qualified, upper case, terminated
 };
 
 // Kinds of fixup besides the branch codes 0x40..0x4F and the jump opcodes 0x2A, 0x2B.
@@ -26,15 +27,10 @@ inline constexpr std::uint16_t FIXUP_WORD = 0x1001;
 struct Fixup {
     std::uint64_t file_offset; // output position of the first placeholder byte
     std::uint32_t pc;          // PC at that byte
+    std::uint32_t name_hash;   // hash_name of the name, for the lookup at the end
+    std::uint32_t name;        // the qualified name's place in the run's fixup name arena
     std::uint16_t kind;
-    char name[MAX_NAME_LENGTH + 1]; // qualified name
-
-    Fixup(std::uint64_t offset, std::uint32_t at_pc, std::uint16_t fixup_kind, const char* text)
-        : file_offset(offset), pc(at_pc), kind(fixup_kind) {
-        std::size_t length = std::min(std::strlen(text), MAX_NAME_LENGTH);
-        std::memcpy(name, text, length);
-        name[length] = '\0';
-    }
+    std::uint8_t name_length;
 };
 
 // The operands of the current statement; the texts point into the line buffer.

@@ -21,9 +21,12 @@ struct FileCloser {
 };
 using OutputFile = std::unique_ptr<std::FILE, FileCloser>;
 
-bool same_existing_file(const std::string& a, const std::string& b) {
+// True when the output is an existing regular file that the input names too; a directory
+// or a device is left to the open, which reports it as usual.
+bool same_existing_file(const std::string& output, const std::string& input) {
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
+    return std::filesystem::is_regular_file(output, error) &&
+           std::filesystem::equivalent(output, input, error) && !error;
 }
 
 // Creating the output empties it: refuse when it is one of the run's own inputs.

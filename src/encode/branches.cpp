@@ -4,6 +4,8 @@
 #include "driver/report.h"
 #include "symbols/identifiers.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace quendrix {
@@ -72,19 +74,30 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
 
 void add_fixup(AssemblyContext& ctx, const char* qualified_name, std::uint16_t kind) {
     try {
-        ctx.fixups.emplace_back(ctx.output.position(), ctx.PC, kind, qualified_name);
+        std::string_view name(qualified_name, std::min(std::strlen(qualified_name), MAX_NAME_LENGTH));
+        ctx.fixups.push_back({ctx.output.position(), ctx.PC, hash_name(name),
+                              ctx.fixup_names.store(name), kind, static_cast<std::uint8_t>(name.size())});
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
     }
 }
 
 void resolve_fixups(AssemblyContext& ctx) {
-    for (auto it = ctx.fixups.rbegin(); it != ctx.fixups.rend(); ++it) {
-        const Fixup& fixup = *it;
-        Identifier* target = ctx.identifiers.find(fixup.name);
+    // The lookups go newest first; the index slots and records of the lookups a few steps
+    // ahead are loaded meanwhile, so that their cache misses overlap.
+    constexpr std::size_t SLOTS_AHEAD = 16, RECORDS_AHEAD = 8;
+    const std::size_t count = ctx.fixups.size();
+    for (std::size_t done = 0; done < count; ++done) {
+        if (done + SLOTS_AHEAD < count)
+            ctx.identifiers.prefetch_slot(ctx.fixups[count - 1 - done - SLOTS_AHEAD].name_hash);
+        if (done + RECORDS_AHEAD < count)
+            ctx.identifiers.prefetch_record(ctx.fixups[count - 1 - done - RECORDS_AHEAD].name_hash);
+        const Fixup& fixup = ctx.fixups[count - 1 - done];
+        const char* name = ctx.fixup_names.at(fixup.name);
+        Identifier* target = ctx.identifiers.find({name, fixup.name_length}, fixup.name_hash);
         auto pc = static_cast<unsigned long>(fixup.pc);
         if (target == nullptr) {
-            report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, fixup.name);
+            report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, name);
             continue;
         }
         ctx.output.seek(fixup.file_offset);
@@ -100,7 +113,7 @@ void resolve_fixups(AssemblyContext& ctx) {
         }
         default:
             if (const char* message = encode_branch(ctx, fixup.kind, fixup.pc, value))
-                report_formatted(ctx, msg::FIXUP_FAILED_FMT, pc, message, fixup.name);
+                report_formatted(ctx, msg::FIXUP_FAILED_FMT, pc, message, name);
         }
     }
 }

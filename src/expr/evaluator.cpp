@@ -96,8 +96,43 @@ const char* apply(std::uint8_t op, std::int32_t left, std::int32_t right, std::i
 
 } // namespace
 
+namespace {
+
+// Reads one term (without its sign) as the evaluator does.
+const char* evaluate_term(AssemblyContext& ctx, const char* start, const char* end, bool negative,
+                          bool undefined_as_zero, std::int32_t& term) {
+    const char* message = parse_value(ctx, start, static_cast<std::size_t>(end - start), term);
+    if (message == msg::UNKNOWN_IDENTIFIER && undefined_as_zero)
+        term = 0;
+    else if (message != nullptr)
+        return message;
+    if (negative)
+        term = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(term));
+    return nullptr;
+}
+
+} // namespace
+
 const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int32_t& value,
                                 bool undefined_as_zero) {
+    // Most operands are one term, a number or a name, with or without a sign: they need
+    // neither the stacks nor the queue, and give the same value or message without them.
+    // (An empty text holds no term at all: it is left to the full evaluation.)
+    if (text[0] != '\0') {
+        const bool negative = text[0] == '-';
+        const char* start = text + (negative ? 1 : 0);
+        const char* end = start;
+        while (is_identifier_char(*end, true))
+            ++end;
+        if (*end == '\0') {
+            std::int32_t term = 0;
+            if (const char* message = evaluate_term(ctx, start, end, negative, undefined_as_zero, term))
+                return message;
+            value = term;
+            return nullptr;
+        }
+    }
+
     FixedStack<std::uint8_t, OPERATOR_LIMIT> operators;
     FixedStack<QueueEntry, QUEUE_LIMIT> queue;
     bool operand_expected = true;
@@ -166,13 +201,8 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
             if (queue.full())
                 return msg::EXPRESSION_TOO_COMPLEX;
             std::int32_t term = 0;
-            const char* message = parse_value(ctx, start, static_cast<std::size_t>(p - start), term);
-            if (message == msg::UNKNOWN_IDENTIFIER && undefined_as_zero)
-                term = 0;
-            else if (message != nullptr)
+            if (const char* message = evaluate_term(ctx, start, p, negative, undefined_as_zero, term))
                 return message;
-            if (negative)
-                term = static_cast<std::int32_t>(0u - static_cast<std::uint32_t>(term));
             queue.push({KIND_TERM, term});
             operand_expected = false;
         }

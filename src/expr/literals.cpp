@@ -56,11 +56,8 @@ const char* parse_value(AssemblyContext& ctx, const char* text, std::size_t leng
     // A name longer than any qualified name cannot be defined.
     if (length > MAX_NAME_LENGTH)
         return msg::UNKNOWN_IDENTIFIER;
-    char term[MAX_NAME_LENGTH + 1];
-    std::memcpy(term, text, length);
-    term[length] = '\0';
     QualifiedName name;
-    if (qualify_name(ctx, term, name) != nullptr)
+    if (qualify_name(ctx, {text, length}, name) != nullptr)
         return msg::UNKNOWN_IDENTIFIER;
     Identifier* found = ctx.identifiers.find(name.view());
     if (found == nullptr)

@@ -8,6 +8,7 @@
 #include "source/named_statements.h"
 #include "source/operands.h"
 #include "source/source.h"
+#include "source/statement_index.h"
 #include "symbols/identifiers.h"
 
 #include <cstring>
@@ -34,58 +35,53 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
 
 namespace {
 
-// Cuts the comment: a ';' ends the line unless a double quote comes before it.
-void cut_comment(char* line) {
-    for (char* p = line; *p != '\0'; ++p) {
-        if (*p == '"')
-            return;
-        if (*p == ';') {
-            *p = '\0';
-            return;
-        }
+// Cuts the comment (a ';' ends the line unless a double quote comes before it) and the
+// blanks at the end of the line.
+void cut_comment_and_blanks(char* line) {
+    char* end = line + std::strcspn(line, "\";");
+    if (*end == ';')
+        *end = '\0';
+    else if (*end == '"')
+        end += std::strlen(end);
+    while (end > line && is_blank(end[-1]))
+        --end;
+    *end = '\0';
+}
+
+// Upper-cases the first word of the text, up to the end of the text, a ':' or a blank;
+// returns where it ends.
+char* upcase_word(char* word) {
+    for (;; ++word) {
+        const char c = *word;
+        if (c >= 'a' && c <= 'z')
+            *word = static_cast<char>(c - 'a' + 'A');
+        else if (c == '\0' || c == ':' || is_blank(c))
+            return word;
     }
 }
 
-bool equals(const char* word, const char* name) { return std::strcmp(word, name) == 0; }
-
-// The statements that take their raw operand text and align themselves: true when the
-// word was one of them.
-bool assemble_self_aligning(AssemblyContext& ctx, const char* word, char* operand_text) {
-    const char* message = nullptr;
-    if (equals(word, "?DB"))
-        message = assemble_data(ctx, 0, operand_text);
-    else if (equals(word, "?DH"))
-        message = assemble_data(ctx, 1, operand_text);
-    else if (equals(word, "?DW"))
-        message = assemble_data(ctx, 2, operand_text);
-    else if (equals(word, "?PUSH"))
-        message = assemble_stack_macro(ctx, 0, operand_text);
-    else if (equals(word, "?POP"))
-        message = assemble_stack_macro(ctx, 1, operand_text);
-    else
-        return false;
+// The statements that take their raw operand text and align themselves.
+void assemble_self_aligning(AssemblyContext& ctx, const StatementWord& word, char* operand_text) {
+    const char* message = word.word_class == WordClass::DATA
+                              ? assemble_data(ctx, word.variant, operand_text)
+                              : assemble_stack_macro(ctx, word.variant, operand_text);
     if (message != nullptr)
         report_error(ctx, message);
-    return true;
 }
 
 } // namespace
 
 void process_line(AssemblyContext& ctx) {
-    char* line = ctx.line;
-    cut_comment(line);
-    strip_trailing_blanks(line);
-    char* word = skip_blanks(line);
-    if (word == nullptr)
+    // The leading blanks hold no comment, so they are skipped first.
+    char* word = ctx.line + std::strspn(ctx.line, " \t");
+    cut_comment_and_blanks(word);
+    if (*word == '\0')
         return;
 
-    char* end = word;
-    while (*end != '\0' && *end != ':' && !is_blank(*end))
-        ++end;
+    char* end = upcase_word(word);
     char* operand_text = nullptr;
     if (*end == ':') {
         *end = '\0';
-        upcase_text(word);
         if (ctx.conditionals.skipping)
             return;
         if (const char* message = define_label(ctx, word))
@@ -96,13 +92,17 @@ void process_line(AssemblyContext& ctx) {
         *end = '\0';
         operand_text = end + 1; // only the one blank is consumed
     }
-    upcase_text(word);
+    // Every word that the dispatcher knows, whatever its group, is found in one lookup.
+    const StatementWord* known = find_statement_word({word, static_cast<std::size_t>(end - word)});
+    auto is = [known](WordClass word_class) {
+        return known != nullptr && known->word_class == word_class;
+    };
 
-    if (equals(word, "!ENDIF")) {
+    if (is(WordClass::END_IF)) {
         close_if_level(ctx);
         return;
     }
-    if (equals(word, "!IF")) {
+    if (is(WordClass::IF)) {
         open_if_level(ctx, operand_text);
         return;
     }
@@ -111,21 +111,20 @@ void process_line(AssemblyContext& ctx) {
     if (operand_text != nullptr && operand_text[0] == '"' &&
         assemble_quoted_statement(ctx, word, operand_text))
         return;
-    if (assemble_self_aligning(ctx, word, operand_text))
+    if (is(WordClass::DATA) || is(WordClass::STACK)) {
+        assemble_self_aligning(ctx, *known, operand_text);
         return;
+    }
 
     align_pc(ctx, 1);
     if (split_operands(ctx, operand_text))
         fatal_statement_error(ctx, msg::TOO_MANY_OPERANDS);
-    const char* message = nullptr;
-    if (const InstructionEntry* entry = find_instruction(word)) {
-        message = assemble_instruction(ctx, *entry);
-    } else if (StatementHandler handler = find_named_statement(word)) {
-        message = handler(ctx);
-    } else {
+    if (known == nullptr) {
         report_formatted(ctx, msg::UNKNOWN_STATEMENT_FMT, ctx.where.file, ctx.where.line, word);
         return;
     }
+    const char* message = is(WordClass::INSTRUCTION) ? assemble_instruction(ctx, *known->instruction)
+                                                     : known->handler(ctx);
     if (message != nullptr)
         report_error(ctx, message);
 }

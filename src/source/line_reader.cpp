@@ -1,30 +1,46 @@
 #include "source/line_reader.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace quendrix {
 
 LineReader::Result LineReader::read_line(char* line, std::size_t capacity) {
-    std::size_t stored = 0;
+    // The line's bytes are found a buffer at a time with memchr; only the first
+    // `capacity` of them are stored.
+    std::size_t length = 0; // bytes of the line so far, the newline excluded
+    char last = '\0';       // the last of them
+    bool newline = false;
     for (;;) {
-        int c = file_.get();
-        if (c < 0) {
+        std::span<const unsigned char> bytes = file_.buffered();
+        if (bytes.empty()) {
             at_end_ = true;
             break;
         }
-        if (c == '\n')
-            break;
-        if (c == '\r' && file_.peek() == '\n') {
-            file_.get();
+        const void* found = std::memchr(bytes.data(), '\n', bytes.size());
+        const std::size_t chunk = found == nullptr
+                                      ? bytes.size()
+                                      : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes.data());
+        if (length < capacity)
+            std::memcpy(line + length, bytes.data(), std::min(chunk, capacity - length));
+        if (chunk > 0)
+            last = static_cast<char>(bytes[chunk - 1]);
+        length += chunk;
+        file_.consume(found == nullptr ? chunk : chunk + 1);
+        if (found != nullptr) {
+            newline = true;
             break;
         }
-        if (stored == capacity) {
-            line[stored] = '\0';
-            return Result::TooLong;
-        }
-        line[stored++] = static_cast<char>(c);
+        if (length > capacity + 1)
+            break; // too long even if a carriage return of a CR LF pair ends it
     }
-    line[stored] = '\0';
+    if (newline && length > 0 && last == '\r')
+        --length; // a carriage return and line feed pair is one newline
+    if (length > capacity) {
+        line[capacity] = '\0';
+        return Result::TooLong;
+    }
+    line[length] = '\0';
     return Result::Line;
 }
 

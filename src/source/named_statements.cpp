@@ -48,6 +48,8 @@ constexpr auto SORTED = [] {
 
 } // namespace
 
+std::span<const NamedStatement> named_statements() { return NAMED_STATEMENTS; }
+
 StatementHandler find_named_statement(std::string_view word) {
     auto it = std::lower_bound(SORTED.begin(), SORTED.end(), word,
                                [](const NamedStatement& row, std::string_view w) { return row.word < w; });

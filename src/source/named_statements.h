@@ -3,6 +3,7 @@
 
 #include "core/assembly_context.h"
 
+#include <span>
 #include <string_view>
 
 namespace quendrix {
@@ -16,5 +17,7 @@ struct NamedStatement {
 
 // The handler of a named statement word, or nullptr.
 StatementHandler find_named_statement(std::string_view word);
+// All named statements, in their order of comparison.
+std::span<const NamedStatement> named_statements();
 
 } // namespace quendrix

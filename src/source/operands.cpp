@@ -4,12 +4,6 @@
 
 namespace quendrix {
 
-char* skip_blanks(char* text) {
-    while (is_blank(*text))
-        ++text;
-    return *text == '\0' ? nullptr : text;
-}
-
 void strip_trailing_blanks(char* text) {
     std::size_t length = std::strlen(text);
     while (length > 0 && is_blank(text[length - 1]))
@@ -33,16 +27,38 @@ char* next_operand(char* text) {
     }
 }
 
+namespace {
+
+// next_operand and upcase_text of the operand in one pass: upper-cases the operand up to
+// its comma (which is cut) or up to the end of the text, and returns where the next
+// operand starts, or nullptr. After a ';' nothing is cut, so the rest of the text is
+// upper-cased as part of this operand.
+char* cut_and_upcase_operand(char* text) {
+    bool cutting = true;
+    for (char* p = text; *p != '\0'; ++p) {
+        char c = *p;
+        if (c >= 'a' && c <= 'z') {
+            *p = static_cast<char>(c - 'a' + 'A');
+        } else if (cutting && c == ';') {
+            cutting = false;
+        } else if (cutting && c == ',') {
+            *p = '\0';
+            return skip_blanks(p + 1);
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
 bool split_operands(AssemblyContext& ctx, char* text) {
     OperandList& ops = ctx.operands;
     ops.count = 0;
     while (text != nullptr) {
         if (ops.count == 3)
             return true;
-        char* next = next_operand(text);
-        upcase_text(text);
         ops.text[ops.count++] = text;
-        text = next;
+        text = cut_and_upcase_operand(text);
     }
     return false;
 }

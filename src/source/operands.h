@@ -8,7 +8,11 @@ namespace quendrix {
 inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The first character that is not a blank, or nullptr at the end of the text.
-char* skip_blanks(char* text);
+inline char* skip_blanks(char* text) {
+    while (is_blank(*text))
+        ++text;
+    return *text == '\0' ? nullptr : text;
+}
 // Removes the blanks at the end of the text, in place.
 void strip_trailing_blanks(char* text);
 // Converts a..z to A..Z in place; every other byte stays.

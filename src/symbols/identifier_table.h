@@ -1,32 +1,108 @@
 #pragma once
 // Storage of the identifier table: records in definition order, indexed by qualified name.
+//
+// The index is an open-addressing hash table of (hash, record number) slots, kept at most
+// half full, so a lookup costs the same whatever the number of identifiers: one slot or a
+// few neighbours, then one record. Records hold their names inline and live in a
+// BlockList, so their addresses never change.
+//
+// In front of the index stands a Bloom filter (two bits per name, eight bits of filter per
+// name or more), small enough to stay in the cache. Most lookups of names that are not
+// defined yet (forward references, the duplicate test of a new definition) end there
+// without touching the index, which for a large program lies far out of the cache.
+//
+// New names reach the index a few at a time: they wait in a short list of pending slots,
+// which lookups search too, and enter the index together once their index slots have been
+// prefetched, so that the cache misses of their insertion overlap.
 
+#include "core/block_list.h"
 #include "core/records.h"
 
-#include <deque>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace quendrix {
 
+// The hash of a name, as the identifier index uses it.
+std::uint32_t hash_name(std::string_view name);
+
 class IdentifierTable {
   public:
+    // The record with exactly this qualified name, or none.
     Identifier* find(std::string_view qualified_name) {
-        auto it = index_.find(qualified_name);
-        return it == index_.end() ? nullptr : it->second;
+        return find(qualified_name, hash_name(qualified_name));
     }
-    Identifier& add(std::string_view qualified_name, std::int32_t value) {
-        Identifier& record = records_.emplace_back(Identifier{value, std::string(qualified_name)});
-        index_.emplace(std::string_view(record.name), &record);
-        return record;
+    // The same, with the name's hash_name already known.
+    Identifier* find(std::string_view qualified_name, std::uint32_t hash);
+    // Starts loading what a find of a name with this hash will read: the index slot, and
+    // the record it names once the slot is in the cache. A pass that looks many names up
+    // calls this some lookups ahead, so that their cache misses overlap.
+    void prefetch_slot(std::uint32_t hash) const {
+        if (!slots_.empty())
+            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     }
+    void prefetch_record(std::uint32_t hash) {
+        if (slots_.empty())
+            return;
+        const Slot& slot = slots_[hash & (slots_.size() - 1)];
+        if (slot.record != 0)
+            __builtin_prefetch(&record(slot.record - 1));
+    }
+    // Adds a record; the name must not be in the table yet.
+    Identifier& add(std::string_view qualified_name, std::int32_t value);
     // The identifier defined last, or none.
     Identifier* newest() { return records_.empty() ? nullptr : &records_.back(); }
     std::size_t size() const { return records_.size(); }
 
   private:
-    std::deque<Identifier> records_; // stable addresses: the index points into it
-    std::unordered_map<std::string_view, Identifier*> index_;
+    struct Slot {
+        std::uint32_t hash = 0;
+        std::uint32_t record = 0; // record number + 1; 0 marks a free slot
+    };
+
+    // The filter word of a hash and the two bits it sets there: both bits in one word, so
+    // a test reads one place of the filter.
+    struct FilterBits {
+        std::size_t word;
+        std::uint64_t bits;
+    };
+    FilterBits filter_bits(std::uint32_t hash) const {
+        const std::uint64_t mixed = hash * 0x9E3779B97F4A7C15ull;
+        return {static_cast<std::size_t>(mixed >> 32) & filter_mask_,
+                (std::uint64_t{1} << ((mixed >> 20) & 63)) | (std::uint64_t{1} << ((mixed >> 26) & 63))};
+    }
+    bool filter_may_hold(std::uint32_t hash) const {
+        const FilterBits f = filter_bits(hash);
+        return (filter_[f.word] & f.bits) == f.bits;
+    }
+    void filter_add(std::uint32_t hash) {
+        const FilterBits f = filter_bits(hash);
+        filter_[f.word] |= f.bits;
+    }
+
+    Identifier& record(std::size_t number) { return records_[number]; }
+    void grow_index();
+    // Moves the pending slots into the index.
+    void insert_pending();
+    Identifier* match(const Slot& slot, std::string_view qualified_name) {
+        Identifier& candidate = record(slot.record - 1);
+        if (candidate.length == qualified_name.size() &&
+            std::memcmp(candidate.name, qualified_name.data(), qualified_name.size()) == 0)
+            return &candidate;
+        return nullptr;
+    }
+
+    BlockList<Identifier> records_;
+    ZeroedArray<Slot> slots_; // a power of two in size, or empty
+    static constexpr std::size_t PENDING_LIMIT = 16;
+    std::array<Slot, PENDING_LIMIT> pending_;
+    std::size_t pending_count_ = 0;
+    std::vector<std::uint64_t> filter_; // four bits per slot
+    std::size_t filter_mask_ = 0;       // filter_.size() - 1
 };
 
 } // namespace quendrix

@@ -9,12 +9,6 @@
 
 namespace quendrix {
 
-bool is_identifier_char(char c, bool later) {
-    if ((c >= 'A' && c <= 'Z') || c == '_' || c == '.')
-        return true;
-    return later && c >= '0' && c <= '9';
-}
-
 bool is_valid_identifier(const char* text) {
     for (std::size_t i = 0; text[i] != '\0'; ++i)
         if (!is_identifier_char(text[i], i > 0))
@@ -22,19 +16,19 @@ bool is_valid_identifier(const char* text) {
     return true;
 }
 
-const char* qualify_name(const AssemblyContext& ctx, const char* text, QualifiedName& out) {
-    std::size_t text_length = std::strlen(text);
+const char* qualify_name(const AssemblyContext& ctx, std::string_view text, QualifiedName& out) {
     std::size_t prefix = 0;
-    if (text[0] == '.') {
+    if (!text.empty() && text[0] == '.') {
         if (ctx.scope_label.empty())
             return msg::LOCAL_WITHOUT_SCOPE;
         prefix = ctx.scope_label.size();
     }
-    if (prefix + text_length > MAX_NAME_LENGTH)
+    if (prefix + text.size() > MAX_NAME_LENGTH)
         return msg::IDENTIFIER_TOO_LONG;
     std::memcpy(out.text, ctx.scope_label.data(), prefix);
-    std::memcpy(out.text + prefix, text, text_length + 1);
-    out.length = prefix + text_length;
+    std::memcpy(out.text + prefix, text.data(), text.size());
+    out.length = prefix + text.size();
+    out.text[out.length] = '\0';
     return nullptr;
 }
 

@@ -11,15 +11,19 @@ namespace quendrix {
 
 // A qualified name: at most MAX_NAME_LENGTH characters and a terminator.
 struct QualifiedName {
-    char text[MAX_NAME_LENGTH + 1] = {};
+    char text[MAX_NAME_LENGTH + 1]; // written by qualify_name
     std::size_t length = 0;
     std::string_view view() const { return {text, length}; }
 };
 
-bool is_identifier_char(char c, bool later);
+inline bool is_identifier_char(char c, bool later) {
+    if ((c >= 'A' && c <= 'Z') || c == '_' || c == '.')
+        return true;
+    return later && c >= '0' && c <= '9';
+}
 bool is_valid_identifier(const char* text);
 
-const char* qualify_name(const AssemblyContext& ctx, const char* text, QualifiedName& out);
+const char* qualify_name(const AssemblyContext& ctx, std::string_view text, QualifiedName& out);
 Identifier* lookup_identifier(AssemblyContext& ctx, const char* text);
 const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
                               bool is_label);

@@ -3,41 +3,57 @@
 #include "core/messages.h"
 #include "symbols/identifiers.h"
 
+#include <bit>
 #include <cstring>
 
 namespace quendrix {
 
 void reset_register_aliases(AssemblyContext& ctx) {
-    for (auto& alias : ctx.register_aliases)
-        alias.clear();
+    for (int i = 0; i < RegisterAliasTable::SIZE; ++i)
+        ctx.register_aliases[i].clear();
     ctx.register_aliases[3] = "SP";
     ctx.register_aliases[4] = "GP";
     ctx.register_aliases[31] = "LP";
 }
 
+namespace {
+
+// Whether a terminated text equals an alias; reads the text only up to the first difference.
+bool equals_alias(const std::string& alias, const char* text) {
+    for (char c : alias)
+        if (*text++ != c)
+            return false;
+    return *text == '\0';
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
 std::optional<int> parse_register(const AssemblyContext& ctx, const char* text) {
     if (text[0] == '\0')
         return std::nullopt;
-    // Aliases come first, lowest register first, also in the "$" form.
-    const char* after_dollar = (text[0] == '$' && text[1] != '\0') ? text + 1 : nullptr;
-    for (int i = 0; i < 32; ++i) {
-        const std::string& alias = ctx.register_aliases[i];
-        if (alias.empty())
-            continue;
-        if (alias == text || (after_dollar != nullptr && alias == after_dollar))
-            return i;
+    // Aliases come first, lowest register first, also in the "$" form. Only the registers
+    // that carry an alias are compared.
+    const RegisterAliasTable& aliases = ctx.register_aliases;
+    const bool plain = aliases.may_begin_alias(text[0]);
+    const bool dollar = text[0] == '$' && text[1] != '\0' && aliases.may_begin_alias(text[1]);
+    if (plain || dollar) {
+        for (std::uint32_t present = aliases.present(); present != 0; present &= present - 1) {
+            const int i = std::countr_zero(present);
+            if ((plain && equals_alias(aliases[i], text)) ||
+                (dollar && equals_alias(aliases[i], text + 1)))
+                return i;
+        }
     }
-    if (text[0] != 'R' && text[0] != '$')
+    // "R" or "$" and one or two digits, 0 to 31.
+    if ((text[0] != 'R' && text[0] != '$') || !is_digit(text[1]))
         return std::nullopt;
-    const char* digits = text + 1;
-    std::size_t count = std::strlen(digits);
-    if (count < 1 || count > 2)
-        return std::nullopt;
-    int number = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        if (digits[i] < '0' || digits[i] > '9')
+    int number = text[1] - '0';
+    if (text[2] != '\0') {
+        if (!is_digit(text[2]) || text[3] != '\0')
             return std::nullopt;
-        number = number * 10 + (digits[i] - '0');
+        number = number * 10 + (text[2] - '0');
     }
     if (number > 31)
         return std::nullopt;

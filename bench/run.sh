@@ -1,0 +1,181 @@
+#!/usr/bin/env bash
+# The benchmark. Builds a release binary, generates the benchmark sources, times QUENDRIX
+# and the peer assembler (GNU as for MIPS) on the same one-million-line program, then runs
+# every scaling shape at a tenth of its size and at full size.
+#
+#   bench/run.sh [--quick] [--checksums FILE]
+#
+#   --quick            every size divided by ten, for a fast look (targets not judged)
+#   --checksums FILE   also write the SHA-256 of every output (image, stdout, stderr)
+#
+# Environment: QUENDRIX_BENCH_BUILD (build folder, default build-perf in the repository),
+# QUENDRIX_BENCH_WORK (generated sources, default $TMPDIR/quendrix-bench),
+# QUENDRIX_BENCH_RUNS (runs per measurement, default 5), QUENDRIX_BENCH_PEER_RUNS
+# (default 3), QUENDRIX_BENCH_NO_INSTALL=1 (never install the peer).
+set -euo pipefail
+
+repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${QUENDRIX_BENCH_BUILD:-$repo/build-perf}
+work=${QUENDRIX_BENCH_WORK:-${TMPDIR:-/tmp}/quendrix-bench}
+runs=${QUENDRIX_BENCH_RUNS:-5}
+peer_runs=${QUENDRIX_BENCH_PEER_RUNS:-3}
+divisor=1
+checksums=""
+while [ $# -gt 0 ]; do
+  case $1 in
+    --quick) divisor=10 ;;
+    --checksums) checksums=$(realpath -m "$2"); shift ;;
+    *) echo "usage: bench/run.sh [--quick] [--checksums FILE]" >&2; exit 2 ;;
+  esac
+  shift
+done
+
+# --- Build -----------------------------------------------------------------------------
+generator=()
+[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+echo "Building the release binary in $build ..."
+cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
+  -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target quendrix quendrix_bench_gen quendrix_bench_time >/dev/null
+quendrix=$build/src/quendrix
+gen=$build/bench/quendrix_bench_gen
+timer=$build/bench/quendrix_bench_time
+mkdir -p "$work"
+[ -z "$checksums" ] || : >"$checksums"
+
+# --- The peer --------------------------------------------------------------------------
+peer=$(command -v mips-linux-gnu-as || true)
+if [ -z "$peer" ] && [ "${QUENDRIX_BENCH_NO_INSTALL:-0}" != 1 ] && [ "$(id -u)" = 0 ] &&
+   command -v apt-get >/dev/null; then
+  echo "Installing the peer assembler (Debian package binutils-mips-linux-gnu) ..."
+  if (apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y binutils-mips-linux-gnu) \
+       >"$work/peer-install.log" 2>&1; then
+    peer=$(command -v mips-linux-gnu-as || true)
+  else
+    echo "  the installation failed; see $work/peer-install.log"
+  fi
+fi
+if [ -z "$peer" ]; then
+  echo "The peer assembler mips-linux-gnu-as is not installed (Debian package"
+  echo "binutils-mips-linux-gnu); measuring QUENDRIX alone."
+fi
+
+# --- Helpers ---------------------------------------------------------------------------
+# generate NAME SHAPE COUNT: writes the shape into $work/NAME unless it is there already.
+generate() {
+  local folder=$work/$1 stamp
+  stamp="$(sha256sum "$gen" | cut -c1-16) $2 $3"
+  if [ ! -f "$folder/.stamp" ] || [ "$(head -1 "$folder/.stamp")" != "$stamp" ]; then
+    rm -rf "$folder" && mkdir -p "$folder"
+    "$gen" "$2" "$3" "$folder" >"$folder/.totals"
+    echo "$stamp" >"$folder/.stamp"
+  fi
+  # shellcheck disable=SC1091
+  read -r lines bytes < <(sed 's/[a-z]*=//g' "$folder/.totals")
+}
+
+# measure RUNS FOLDER PROGRAM ARGS...: sets status, seconds (median) and peak_kib.
+measure() {
+  local runs=$1 folder=$2
+  shift 2
+  read -r status seconds _ _ peak_kib < <("$timer" "$runs" "$folder/.stdout" "$folder/.stderr" \
+    "$folder" -- "$@" | sed 's/[a-z_]*=//g')
+}
+
+# ours NAME [OPTIONS...]: times QUENDRIX on $work/NAME/main.s; the run must be clean.
+ours() {
+  local name=$1 folder=$work/$1
+  shift
+  measure "$runs" "$folder" "$quendrix" main.s out.bin "$@"
+  if [ "$status" != 0 ] || [ -s "$folder/.stderr" ]; then
+    echo "QUENDRIX failed on $name (status $status):" >&2
+    head -5 "$folder/.stderr" >&2
+    exit 1
+  fi
+  if [ -n "$checksums" ]; then
+    (cd "$folder" && sha256sum out.bin .stdout .stderr | sed "s|  |  $name/|") >>"$checksums"
+  fi
+}
+
+calc() { awk "BEGIN { printf \"$1\", $2 }"; }
+rate() { calc "%.1f" "$1 / $2 / 1e6"; } # millions per second
+mib() { calc "%.1f" "$1 / 1024"; }
+verdicts=()
+
+# --- The program against the peer --------------------------------------------------------
+program_lines=$((1000000 / divisor))
+generate program-$program_lines program "$program_lines"
+p_lines=$lines p_bytes=$bytes
+echo
+echo "Program of $p_lines lines, $(calc "%.1f" "$p_bytes / 1e6") MB, in 5 files"
+ours program-$program_lines
+o_seconds=$seconds o_peak=$peak_kib
+echo
+echo "| Assembler | Median time (s) | Lines/s (M) | MB/s | Peak memory (MiB) |"
+echo "|---|---:|---:|---:|---:|"
+echo "| QUENDRIX | $o_seconds | $(rate "$p_lines" "$o_seconds") | $(rate "$p_bytes" "$o_seconds") | $(mib "$o_peak") |"
+if [ -n "$peer" ]; then
+  measure "$peer_runs" "$work/program-$program_lines" "$peer" -mno-shared -march=mips32 -o peer.o peer.s
+  if [ "$status" != 0 ]; then
+    echo "The peer failed on the program (status $status):" >&2
+    head -5 "$work/program-$program_lines/.stderr" >&2
+    exit 1
+  fi
+  g_seconds=$seconds
+  echo "| GNU as (MIPS) | $g_seconds | $(rate "$p_lines" "$g_seconds") | $(rate "$p_bytes" "$g_seconds") | $(mib "$peak_kib") |"
+  ratio=$(calc "%.1f" "$g_seconds / $o_seconds")
+  echo
+  echo "Peer time / QUENDRIX time: $ratio"
+  verdicts+=("$(calc "%s" "($ratio >= 25) ? \"met\" : \"MISSED\"") peer/ours = $ratio (target >= 25)")
+else
+  verdicts+=("not judged: the peer is not installed")
+fi
+verdicts+=("$(calc "%s" "($o_peak <= 65536) ? \"met\" : \"MISSED\"") peak memory $(mib "$o_peak") MiB (target <= 64)")
+
+# --- Scaling shapes ----------------------------------------------------------------------
+# name, generator shape, full count, options
+shapes=(
+  "program program 10000000"
+  "labels labels 1000000"
+  "forward-branch forward-branch 1000000"
+  "forward-long forward-long 1000000"
+  "forward-jump forward-jump 1000000"
+  "forward-word forward-word 1000000"
+  "forward-mov forward-mov 1000000"
+  "locals locals 1000000"
+  "long-lines long-lines 200000"
+  "wide-db wide-db 100000"
+  "rom-patch rom-patch 100000 /H rom.bin"
+)
+echo
+echo "Scaling: each shape at a tenth of its size and at full size"
+echo
+echo "| Shape | Lines | MB | Median time (s) | Lines/s (M) | MB/s | Peak memory (MiB) | Time ratio 10x |"
+echo "|---|---:|---:|---:|---:|---:|---:|---:|"
+for row in "${shapes[@]}"; do
+  read -r name shape count options <<<"$row"
+  # shellcheck disable=SC2086
+  set -- $options
+  small_seconds=""
+  for size in $((count / 10 / divisor)) $((count / divisor)); do
+    generate "$name-$size" "$shape" "$size"
+    ours "$name-$size" "$@"
+    mb=$(calc "%.1f" "$bytes / 1e6")
+    ratio=""
+    if [ -n "$small_seconds" ]; then
+      ratio=$(calc "%.2f" "$seconds / $small_seconds")
+      verdicts+=("$(calc "%s" "($ratio <= 11) ? \"met\" : \"MISSED\"") $name: 10x size takes ${ratio}x time (target <= 11)")
+    fi
+    echo "| $name | $lines | $mb | $seconds | $(rate "$lines" "$seconds") | $(rate "$bytes" "$seconds") | $(mib "$peak_kib") | $ratio |"
+    small_seconds=$seconds
+  done
+done
+
+echo
+if [ "$divisor" = 1 ]; then
+  echo "Targets:"
+  printf '  %s\n' "${verdicts[@]}"
+else
+  echo "Quick run: sizes divided by $divisor, targets not judged."
+fi
+[ -z "$checksums" ] || echo "Checksums written to $checksums"

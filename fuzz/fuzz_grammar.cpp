@@ -1,0 +1,18 @@
+// Fuzz target: the input bytes are the choices of the program generator, so every input is
+// a valid or nearly valid program that reaches the encoders, fixups, macros, conditionals
+// and inclusion.
+
+#include "harness.h"
+#include "program_generator.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quendrix::fuzz::ByteChooser choose(data, size);
+    quendrix::fuzz::RunSpec spec = quendrix::fuzz::generate_run(choose);
+    if (!quendrix::fuzz::is_runnable(spec))
+        return 0;
+    quendrix::fuzz::run_checked(spec, true);
+    return 0;
+}

@@ -1,0 +1,15 @@
+// Fuzz target: one whole run described in the readable multi-file format of run_input.h.
+
+#include "harness.h"
+#include "run_input.h"
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    quendrix::fuzz::RunSpec spec = quendrix::fuzz::parse_run_input(data, size);
+    if (!quendrix::fuzz::is_runnable(spec))
+        return 0;
+    quendrix::fuzz::run_checked(spec, true);
+    return 0;
+}

@@ -1,0 +1,47 @@
+#include "core/block_list.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace quendrix::large_block {
+
+#if defined(__linux__)
+
+void* allocate(std::size_t bytes) {
+    // Map one block more than needed and keep the aligned part inside it.
+    const std::size_t span = bytes + SIZE;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
+        throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + SIZE - 1) & ~(SIZE - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (aligned + bytes < start + span)
+        munmap(reinterpret_cast<void*>(aligned + bytes), start + span - aligned - bytes);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, bytes, MADV_HUGEPAGE); // advice only: without it the memory still works
+    return block;
+}
+
+void release(void* block, std::size_t bytes) { munmap(block, bytes); }
+
+#else
+
+void* allocate(std::size_t bytes) {
+    void* block = std::calloc(1, bytes);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    return block;
+}
+
+void release(void* block, std::size_t) { std::free(block); }
+
+#endif
+
+} // namespace quendrix::large_block

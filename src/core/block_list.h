@@ -1,0 +1,111 @@
+#pragma once
+// Memory for the stores that grow with the program: identifier records and their index,
+// fixups and their names, the output image. It comes straight from the system in large
+// blocks of 2 MiB, aligned so that the system may back each with one huge page: a program
+// of millions of lines then takes a few page faults for these stores instead of thousands.
+//
+// BlockList is a growing list of records in such blocks; the blocks never move, so a
+// record's address stays valid and growing copies nothing.
+
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace quendrix {
+
+namespace large_block {
+inline constexpr std::size_t SIZE = std::size_t{2} << 20;
+// Zero-filled memory of `bytes` bytes (a multiple of SIZE), aligned to SIZE where the
+// system allows; throws std::bad_alloc when there is none.
+void* allocate(std::size_t bytes = SIZE);
+void release(void* block, std::size_t bytes = SIZE);
+} // namespace large_block
+
+// A zero-filled array whose size is fixed when it is made. One of SIZE bytes or more is
+// made of large blocks; a smaller one comes from the ordinary heap.
+template <typename T> class ZeroedArray {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+  public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(std::size_t count) : count_(count), bytes_(count * sizeof(T)) {
+        if (bytes_ >= large_block::SIZE) {
+            bytes_ = (bytes_ + large_block::SIZE - 1) / large_block::SIZE * large_block::SIZE;
+            items_ = static_cast<T*>(large_block::allocate(bytes_));
+        } else {
+            items_ = static_cast<T*>(std::calloc(count, sizeof(T)));
+            if (items_ == nullptr && count > 0)
+                throw std::bad_alloc();
+        }
+    }
+    ~ZeroedArray() { release(); }
+    ZeroedArray(ZeroedArray&& other) noexcept { *this = std::move(other); }
+    ZeroedArray& operator=(ZeroedArray&& other) noexcept {
+        if (this != &other) {
+            release();
+            items_ = std::exchange(other.items_, nullptr);
+            count_ = std::exchange(other.count_, 0);
+            bytes_ = std::exchange(other.bytes_, 0);
+        }
+        return *this;
+    }
+
+    T& operator[](std::size_t i) { return items_[i]; }
+    const T& operator[](std::size_t i) const { return items_[i]; }
+    std::size_t size() const { return count_; }
+    bool empty() const { return count_ == 0; }
+    T* begin() { return items_; }
+    T* end() { return items_ + count_; }
+    const T* begin() const { return items_; }
+    const T* end() const { return items_ + count_; }
+
+  private:
+    void release() {
+        if (items_ == nullptr)
+            return;
+        if (bytes_ >= large_block::SIZE)
+            large_block::release(items_, bytes_);
+        else
+            std::free(items_);
+        items_ = nullptr;
+    }
+
+    T* items_ = nullptr;
+    std::size_t count_ = 0;
+    std::size_t bytes_ = 0;
+};
+
+template <typename T> class BlockList {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+
+  public:
+    static constexpr std::size_t PER_BLOCK = large_block::SIZE / sizeof(T);
+
+    T& operator[](std::size_t i) { return blocks_[i / PER_BLOCK].get()[i % PER_BLOCK]; }
+    const T& operator[](std::size_t i) const { return blocks_[i / PER_BLOCK].get()[i % PER_BLOCK]; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& back() { return (*this)[size_ - 1]; }
+
+    // Appends a record; throws std::bad_alloc when no memory is left.
+    T& push_back(const T& record) {
+        if (size_ == blocks_.size() * PER_BLOCK)
+            blocks_.emplace_back(static_cast<T*>(large_block::allocate()));
+        T& added = (*this)[size_++];
+        added = record;
+        return added;
+    }
+
+  private:
+    struct Release {
+        void operator()(T* block) const { large_block::release(block); }
+    };
+    std::vector<std::unique_ptr<T, Release>> blocks_;
+    std::size_t size_ = 0;
+};
+
+} // namespace quendrix

@@ -1,0 +1,95 @@
+#include "symbols/identifier_table.h"
+
+#include <cstring>
+
+namespace quendrix {
+
+std::uint32_t hash_name(std::string_view name) {
+    // Eight bytes at a time with a multiply-xorshift mix: names are short, and every
+    // byte changes the result.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    std::uint64_t tail = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
+
+Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash) {
+    if (slots_.empty())
+        return nullptr;
+    if (!filter_may_hold(hash))
+        return nullptr;
+    for (std::size_t p = 0; p < pending_count_; ++p)
+        if (pending_[p].hash == hash)
+            if (Identifier* found = match(pending_[p], qualified_name))
+                return found;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.record == 0)
+            return nullptr;
+        if (slot.hash == hash)
+            if (Identifier* found = match(slot, qualified_name))
+                return found;
+    }
+}
+
+Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value) {
+    if ((records_.size() + 1) * 2 > slots_.size())
+        grow_index();
+    Identifier& added = records_.push_back({value, static_cast<std::uint8_t>(qualified_name.size()), {}});
+    std::memcpy(added.name, qualified_name.data(), qualified_name.size());
+    added.name[qualified_name.size()] = '\0';
+    const std::uint32_t number = static_cast<std::uint32_t>(records_.size());
+
+    const std::uint32_t hash = hash_name(qualified_name);
+    if (pending_count_ == PENDING_LIMIT)
+        insert_pending();
+    pending_[pending_count_++] = {hash, number}; // the record number + 1
+    filter_add(hash);
+    return added;
+}
+
+void IdentifierTable::insert_pending() {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t p = 0; p < pending_count_; ++p)
+        __builtin_prefetch(&slots_[pending_[p].hash & mask], 1);
+    for (std::size_t p = 0; p < pending_count_; ++p) {
+        std::size_t i = pending_[p].hash & mask;
+        while (slots_[i].record != 0)
+            i = (i + 1) & mask;
+        slots_[i] = pending_[p];
+    }
+    pending_count_ = 0;
+}
+
+void IdentifierTable::grow_index() {
+    insert_pending();
+    ZeroedArray<Slot> old = std::move(slots_);
+    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2);
+    filter_.assign(slots_.size() * 4 / 64, 0);
+    filter_mask_ = filter_.size() - 1;
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& slot : old) {
+        if (slot.record == 0)
+            continue;
+        std::size_t i = slot.hash & mask;
+        while (slots_[i].record != 0)
+            i = (i + 1) & mask;
+        slots_[i] = slot;
+        filter_add(slot.hash);
+    }
+}
+
+} // namespace quendrix

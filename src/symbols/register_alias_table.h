@@ -1,0 +1,57 @@
+#pragma once
+// The alias of each general register, the empty text for none. Besides the texts the
+// table keeps a mask of the registers that carry an alias, so that a register lookup
+// compares the operand only with the aliases that exist (three at the start of a run).
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace quendrix {
+
+class RegisterAliasTable {
+  public:
+    static constexpr int SIZE = 32;
+
+    const std::string& operator[](int reg) const { return aliases_[reg]; }
+    // Write access: the mask is brought up to date at the next call of `present`.
+    std::string& operator[](int reg) {
+        stale_ = true;
+        return aliases_[reg];
+    }
+    // The registers that carry an alias, one bit each (register 0 in bit 0).
+    std::uint32_t present() const {
+        refresh();
+        return present_;
+    }
+    // Whether some alias begins with this character: a text that begins otherwise can
+    // only be a numbered register.
+    bool may_begin_alias(char c) const {
+        refresh();
+        const auto byte = static_cast<unsigned char>(c);
+        return (first_chars_[byte >> 6] >> (byte & 63)) & 1;
+    }
+
+  private:
+    void refresh() const {
+        if (!stale_)
+            return;
+        present_ = 0;
+        first_chars_ = {};
+        for (int i = 0; i < SIZE; ++i) {
+            if (aliases_[i].empty())
+                continue;
+            present_ |= std::uint32_t{1} << i;
+            const auto byte = static_cast<unsigned char>(aliases_[i][0]);
+            first_chars_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+        }
+        stale_ = false;
+    }
+
+    std::array<std::string, SIZE> aliases_;
+    mutable std::uint32_t present_ = 0;
+    mutable std::array<std::uint64_t, 4> first_chars_{};
+    mutable bool stale_ = false;
+};
+
+} // namespace quendrix
