@@ -156,10 +156,16 @@ uses_loop.s, line 2: Cannot open file"
 
 # Without read permission (as an unprivileged user, since root reads everything).
 as_user=()
+can_lock=yes
 if [ "$(id -u)" = 0 ]; then
-    command -v setpriv >/dev/null && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    can_lock=no
+    if command -v setpriv >/dev/null; then
+        as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        # The build may lie in a folder that the unprivileged user cannot enter.
+        "${as_user[@]}" "$quendrix" /? >/dev/null 2>&1 && can_lock=yes
+    fi
 fi
-if [ "$(id -u)" != 0 ] || [ ${#as_user[@]} -gt 0 ]; then
+if [ "$can_lock" = yes ]; then
     locked="$work/locked"
     mkdir -p "$locked"
     chmod 777 "$locked"
@@ -176,7 +182,7 @@ if [ "$(id -u)" != 0 ] || [ ${#as_user[@]} -gt 0 ]; then
     expect "unreadable included and raw files" $? 1 err.txt "Can't open secret.s for inclusion
 open.s, line 2: Cannot open file"
 else
-    echo "skipped: no way to run without read permission"
+    echo "skipped: no way to run the assembler without read permission"
 fi
 
 echo "faults: $passed passed, $failed failed"
