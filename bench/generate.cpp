@@ -31,7 +31,9 @@ class Random {
     }
     // A number from 0 to bound - 1.
     unsigned below(unsigned bound) { return static_cast<unsigned>(next() % bound); }
-    int between(int low, int high) { return low + static_cast<int>(below(static_cast<unsigned>(high - low + 1))); }
+    int between(int low, int high) {
+        return low + static_cast<int>(below(static_cast<unsigned>(high - low + 1)));
+    }
 
   private:
     std::uint64_t state_;
@@ -101,7 +103,8 @@ constexpr const char* PEER_REGISTERS[] = {"$8", "$9", "$10", "$11", "$12", "$13"
 
 class ProgramWriter {
   public:
-    ProgramWriter(const std::string& folder, std::uint64_t lines) : folder_(folder), target_(lines) {}
+    ProgramWriter(const std::string& folder, std::uint64_t lines)
+        : folder_(folder), target_(lines) {}
 
     Totals write() {
         Totals totals = write_definitions();
@@ -192,6 +195,10 @@ class ProgramWriter {
         d.peer->line("        beq $8, $9, .LFUNC_%d.done", n);
         d.ours->line("        ?bnz FUNC_%d", n + 2);
         d.peer->line("        bne $10, $11, FUNC_%d", n + 2);
+        if (n % 4 == 3) { // a long branch back, short or long as the distance decides
+            d.ours->line("        ?bge FUNC_%d", n - 3);
+            d.peer->line("        bgez $12, FUNC_%d", n - 3);
+        }
         d.ours->line("        jal FUNC_%d", n + 1);
         d.peer->line("        jal FUNC_%d", n + 1);
         d.ours->line("        jr .done");
@@ -322,8 +329,8 @@ class ProgramWriter {
 
 // A label name of varying length and spelling, unique per number.
 std::string label_name(std::uint64_t n) {
-    static constexpr const char* STEMS[] = {"L", "LOOP_", "PLAYER_STATE_", "SPRITE_TABLE_ENTRY_",
-                                            "HANDLE_", "VECTOR_"};
+    static constexpr const char* STEMS[] = {
+        "L", "LOOP_", "PLAYER_STATE_", "SPRITE_TABLE_ENTRY_", "HANDLE_", "VECTOR_"};
     std::uint64_t scrambled = (n * 0x9E3779B1ull) & 0xFFFFFFFFull;
     char digits[32];
     std::snprintf(digits, sizeof digits, "%" PRIX64 "_%" PRIu64, scrambled, n);
@@ -456,7 +463,8 @@ Totals write_rom_patches(const std::string& folder, std::uint64_t count) {
         }
         std::vector<unsigned char> block(1 << 16);
         Random random(3);
-        for (std::uint32_t done = 0; done < ROM_SIZE; done += static_cast<std::uint32_t>(block.size())) {
+        for (std::uint32_t done = 0; done < ROM_SIZE;
+             done += static_cast<std::uint32_t>(block.size())) {
             for (unsigned char& byte : block)
                 byte = static_cast<unsigned char>(random.next());
             std::fwrite(block.data(), 1, block.size(), rom);

@@ -3,10 +3,13 @@
 # and the peer assembler (GNU as for MIPS) on the same one-million-line program, then runs
 # every scaling shape at a tenth of its size and at full size.
 #
-#   bench/run.sh [--quick] [--checksums FILE]
+#   bench/run.sh [--quick] [--checksums FILE] [--outputs-only] [--binary PATH]
 #
 #   --quick            every size divided by ten, for a fast look (targets not judged)
 #   --checksums FILE   also write the SHA-256 of every output (image, stdout, stderr)
+#   --outputs-only     one run of every shape, no peer and no targets: with --checksums,
+#                      the outputs of two builds can be compared
+#   --binary PATH      run this QUENDRIX binary instead of the one built here
 #
 # Environment: QUENDRIX_BENCH_BUILD (build folder, default build-perf in the repository),
 # QUENDRIX_BENCH_WORK (generated sources, default $TMPDIR/quendrix-bench),
@@ -21,11 +24,16 @@ runs=${QUENDRIX_BENCH_RUNS:-5}
 peer_runs=${QUENDRIX_BENCH_PEER_RUNS:-3}
 divisor=1
 checksums=""
+outputs_only=0
+binary=""
 while [ $# -gt 0 ]; do
   case $1 in
     --quick) divisor=10 ;;
     --checksums) checksums=$(realpath -m "$2"); shift ;;
-    *) echo "usage: bench/run.sh [--quick] [--checksums FILE]" >&2; exit 2 ;;
+    --outputs-only) outputs_only=1 runs=1 ;;
+    --binary) binary=$(realpath "$2"); shift ;;
+    *) echo "usage: bench/run.sh [--quick] [--checksums FILE] [--outputs-only] [--binary PATH]" >&2
+       exit 2 ;;
   esac
   shift
 done
@@ -37,7 +45,7 @@ echo "Building the release binary in $build ..."
 cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
   -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON >/dev/null
 cmake --build "$build" --target quendrix quendrix_bench_gen quendrix_bench_time >/dev/null
-quendrix=$build/src/quendrix
+quendrix=${binary:-$build/src/quendrix}
 gen=$build/bench/quendrix_bench_gen
 timer=$build/bench/quendrix_bench_time
 mkdir -p "$work"
@@ -45,6 +53,7 @@ mkdir -p "$work"
 
 # --- The peer --------------------------------------------------------------------------
 peer=$(command -v mips-linux-gnu-as || true)
+[ "$outputs_only" = 0 ] || peer=none
 if [ -z "$peer" ] && [ "${QUENDRIX_BENCH_NO_INSTALL:-0}" != 1 ] && [ "$(id -u)" = 0 ] &&
    command -v apt-get >/dev/null; then
   echo "Installing the peer assembler (Debian package binutils-mips-linux-gnu) ..."
@@ -114,7 +123,9 @@ echo
 echo "| Assembler | Median time (s) | Lines/s (M) | MB/s | Peak memory (MiB) |"
 echo "|---|---:|---:|---:|---:|"
 echo "| QUENDRIX | $o_seconds | $(rate "$p_lines" "$o_seconds") | $(rate "$p_bytes" "$o_seconds") | $(mib "$o_peak") |"
-if [ -n "$peer" ]; then
+if [ "$peer" = none ]; then
+  peer=""
+elif [ -n "$peer" ]; then
   measure "$peer_runs" "$work/program-$program_lines" "$peer" -mno-shared -march=mips32 -o peer.o peer.s
   if [ "$status" != 0 ]; then
     echo "The peer failed on the program (status $status):" >&2
@@ -172,7 +183,9 @@ for row in "${shapes[@]}"; do
 done
 
 echo
-if [ "$divisor" = 1 ]; then
+if [ "$outputs_only" = 1 ]; then
+  echo "Outputs only: one run of each shape, targets not judged."
+elif [ "$divisor" = 1 ]; then
   echo "Targets:"
   printf '  %s\n' "${verdicts[@]}"
 else

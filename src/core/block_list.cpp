@@ -29,7 +29,9 @@ void* allocate(std::size_t bytes) {
     return block;
 }
 
-void release(void* block, std::size_t bytes) { munmap(block, bytes); }
+void release(void* block, std::size_t bytes) {
+    munmap(block, bytes);
+}
 
 #else
 
@@ -40,7 +42,9 @@ void* allocate(std::size_t bytes) {
     return block;
 }
 
-void release(void* block, std::size_t) { std::free(block); }
+void release(void* block, std::size_t) {
+    std::free(block);
+}
 
 #endif
 

@@ -9,8 +9,8 @@
 
 #include <cstddef>
 #include <cstdlib>
-#include <new>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>

@@ -14,10 +14,12 @@ inline constexpr std::size_t MAX_NAME_LENGTH = 39;
 // The line buffer holds at most this many characters.
 inline constexpr std::size_t MAX_LINE_LENGTH = 255;
 
+// An identifier's record. Its qualified name (upper case, terminated) is stored right
+// after the record by the identifier table, so a record takes only the room its name needs.
 struct Identifier {
     std::int32_t value;
-    std::uint8_t length;             // of the name
-    char name[MAX_NAME_LENGTH + 1];  // qualified, upper case, terminated
+    std::uint8_t length; // of the name
+    const char* name() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
 // Kinds of fixup besides the branch codes 0x40..0x4F and the jump opcodes 0x2A, 0x2B.

@@ -74,9 +74,11 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
 
 void add_fixup(AssemblyContext& ctx, const char* qualified_name, std::uint16_t kind) {
     try {
-        std::string_view name(qualified_name, std::min(std::strlen(qualified_name), MAX_NAME_LENGTH));
+        std::string_view name(qualified_name,
+                              std::min(std::strlen(qualified_name), MAX_NAME_LENGTH));
         ctx.fixups.push_back({ctx.output.position(), ctx.PC, hash_name(name),
-                              ctx.fixup_names.store(name), kind, static_cast<std::uint8_t>(name.size())});
+                              ctx.fixup_names.store(name), kind,
+                              static_cast<std::uint8_t>(name.size())});
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
     }

@@ -94,11 +94,7 @@ const char* apply(std::uint8_t op, std::int32_t left, std::int32_t right, std::i
     return nullptr;
 }
 
-} // namespace
-
-namespace {
-
-// Reads one term (without its sign) as the evaluator does.
+// Reads one term, from `start` to `end` and without its sign, as the evaluator does.
 const char* evaluate_term(AssemblyContext& ctx, const char* start, const char* end, bool negative,
                           bool undefined_as_zero, std::int32_t& term) {
     const char* message = parse_value(ctx, start, static_cast<std::size_t>(end - start), term);
@@ -126,10 +122,11 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
             ++end;
         if (*end == '\0') {
             std::int32_t term = 0;
-            if (const char* message = evaluate_term(ctx, start, end, negative, undefined_as_zero, term))
-                return message;
-            value = term;
-            return nullptr;
+            const char* message =
+                evaluate_term(ctx, start, end, negative, undefined_as_zero, term);
+            if (message == nullptr)
+                value = term;
+            return message;
         }
     }
 
@@ -201,7 +198,8 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
             if (queue.full())
                 return msg::EXPRESSION_TOO_COMPLEX;
             std::int32_t term = 0;
-            if (const char* message = evaluate_term(ctx, start, p, negative, undefined_as_zero, term))
+            if (const char* message =
+                    evaluate_term(ctx, start, p, negative, undefined_as_zero, term))
                 return message;
             queue.push({KIND_TERM, term});
             operand_expected = false;

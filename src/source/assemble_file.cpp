@@ -123,8 +123,9 @@ void process_line(AssemblyContext& ctx) {
         report_formatted(ctx, msg::UNKNOWN_STATEMENT_FMT, ctx.where.file, ctx.where.line, word);
         return;
     }
-    const char* message = is(WordClass::INSTRUCTION) ? assemble_instruction(ctx, *known->instruction)
-                                                     : known->handler(ctx);
+    const char* message = is(WordClass::INSTRUCTION)
+                              ? assemble_instruction(ctx, *known->instruction)
+                              : known->handler(ctx);
     if (message != nullptr)
         report_error(ctx, message);
 }

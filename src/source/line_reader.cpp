@@ -18,9 +18,10 @@ LineReader::Result LineReader::read_line(char* line, std::size_t capacity) {
             break;
         }
         const void* found = std::memchr(bytes.data(), '\n', bytes.size());
-        const std::size_t chunk = found == nullptr
-                                      ? bytes.size()
-                                      : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes.data());
+        const std::size_t chunk =
+            found == nullptr
+                ? bytes.size()
+                : static_cast<std::size_t>(static_cast<const unsigned char*>(found) - bytes.data());
         if (length < capacity)
             std::memcpy(line + length, bytes.data(), std::min(chunk, capacity - length));
         if (chunk > 0)

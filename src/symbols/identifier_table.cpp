@@ -1,6 +1,7 @@
 #include "symbols/identifier_table.h"
 
 #include <cstring>
+#include <new>
 
 namespace quendrix {
 
@@ -46,17 +47,31 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
 }
 
 Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value) {
-    if ((records_.size() + 1) * 2 > slots_.size())
+    if ((count_ + 1) * 2 > slots_.size())
         grow_index();
-    Identifier& added = records_.push_back({value, static_cast<std::uint8_t>(qualified_name.size()), {}});
-    std::memcpy(added.name, qualified_name.data(), qualified_name.size());
-    added.name[qualified_name.size()] = '\0';
-    const std::uint32_t number = static_cast<std::uint32_t>(records_.size());
+    // The record and its terminated name, in whole units.
+    const std::size_t units =
+        (sizeof(Identifier) + qualified_name.size() + 1 + sizeof(Unit) - 1) / sizeof(Unit);
+    if (UNITS_PER_BLOCK - units_used_ < units) {
+        if (record_blocks_.size() == MAX_RECORD_BLOCKS)
+            throw std::bad_alloc(); // places no longer fit the index
+        record_blocks_.emplace_back(UNITS_PER_BLOCK);
+        units_used_ = 0;
+    }
+    const std::size_t place = (record_blocks_.size() - 1) * UNITS_PER_BLOCK + units_used_;
+    units_used_ += units;
+    Identifier& added =
+        *new (&record(place)) Identifier{value, static_cast<std::uint8_t>(qualified_name.size())};
+    char* name = reinterpret_cast<char*>(&added + 1);
+    std::memcpy(name, qualified_name.data(), qualified_name.size());
+    name[qualified_name.size()] = '\0';
+    newest_ = static_cast<std::uint32_t>(place + 1);
+    ++count_;
 
     const std::uint32_t hash = hash_name(qualified_name);
     if (pending_count_ == PENDING_LIMIT)
         insert_pending();
-    pending_[pending_count_++] = {hash, number}; // the record number + 1
+    pending_[pending_count_++] = {hash, newest_};
     filter_add(hash);
     return added;
 }

@@ -1,10 +1,10 @@
 #pragma once
 // Storage of the identifier table: records in definition order, indexed by qualified name.
 //
-// The index is an open-addressing hash table of (hash, record number) slots, kept at most
+// The index is an open-addressing hash table of (hash, record place) slots, kept at most
 // half full, so a lookup costs the same whatever the number of identifiers: one slot or a
-// few neighbours, then one record. Records hold their names inline and live in a
-// BlockList, so their addresses never change.
+// few neighbours, then one record. Each record is followed by its name; records lie one
+// after the other in large blocks (core/block_list.h), so their addresses never change.
 //
 // In front of the index stands a Bloom filter (two bits per name, eight bits of filter per
 // name or more), small enough to stay in the cache. Most lookups of names that are not
@@ -52,17 +52,24 @@ class IdentifierTable {
         if (slot.record != 0)
             __builtin_prefetch(&record(slot.record - 1));
     }
-    // Adds a record; the name must not be in the table yet.
+    // Adds a record; the name (at most MAX_NAME_LENGTH characters) must not be in the
+    // table yet.
     Identifier& add(std::string_view qualified_name, std::int32_t value);
     // The identifier defined last, or none.
-    Identifier* newest() { return records_.empty() ? nullptr : &records_.back(); }
-    std::size_t size() const { return records_.size(); }
+    Identifier* newest() { return newest_ == 0 ? nullptr : &record(newest_ - 1); }
+    std::size_t size() const { return count_; }
 
   private:
     struct Slot {
         std::uint32_t hash = 0;
-        std::uint32_t record = 0; // record number + 1; 0 marks a free slot
+        std::uint32_t record = 0; // record place + 1; 0 marks a free slot
     };
+
+    // A record's place: its block times UNITS_PER_BLOCK plus its offset in the block, both
+    // counted in units of 8 bytes.
+    using Unit = std::uint64_t;
+    static constexpr std::size_t UNITS_PER_BLOCK = large_block::SIZE / sizeof(Unit);
+    static constexpr std::size_t MAX_RECORD_BLOCKS = (std::size_t{1} << 32) / UNITS_PER_BLOCK - 1;
 
     // The filter word of a hash and the two bits it sets there: both bits in one word, so
     // a test reads one place of the filter.
@@ -73,7 +80,8 @@ class IdentifierTable {
     FilterBits filter_bits(std::uint32_t hash) const {
         const std::uint64_t mixed = hash * 0x9E3779B97F4A7C15ull;
         return {static_cast<std::size_t>(mixed >> 32) & filter_mask_,
-                (std::uint64_t{1} << ((mixed >> 20) & 63)) | (std::uint64_t{1} << ((mixed >> 26) & 63))};
+                (std::uint64_t{1} << ((mixed >> 20) & 63)) |
+                    (std::uint64_t{1} << ((mixed >> 26) & 63))};
     }
     bool filter_may_hold(std::uint32_t hash) const {
         const FilterBits f = filter_bits(hash);
@@ -84,19 +92,25 @@ class IdentifierTable {
         filter_[f.word] |= f.bits;
     }
 
-    Identifier& record(std::size_t number) { return records_[number]; }
+    Identifier& record(std::size_t place) {
+        return *reinterpret_cast<Identifier*>(record_blocks_[place / UNITS_PER_BLOCK].begin() +
+                                              place % UNITS_PER_BLOCK);
+    }
     void grow_index();
     // Moves the pending slots into the index.
     void insert_pending();
     Identifier* match(const Slot& slot, std::string_view qualified_name) {
         Identifier& candidate = record(slot.record - 1);
         if (candidate.length == qualified_name.size() &&
-            std::memcmp(candidate.name, qualified_name.data(), qualified_name.size()) == 0)
+            std::memcmp(candidate.name(), qualified_name.data(), qualified_name.size()) == 0)
             return &candidate;
         return nullptr;
     }
 
-    BlockList<Identifier> records_;
+    std::vector<ZeroedArray<Unit>> record_blocks_;
+    std::size_t units_used_ = UNITS_PER_BLOCK; // in the last block
+    std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none
+    std::size_t count_ = 0;
     ZeroedArray<Slot> slots_; // a power of two in size, or empty
     static constexpr std::size_t PENDING_LIMIT = 16;
     std::array<Slot, PENDING_LIMIT> pending_;

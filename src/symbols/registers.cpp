@@ -26,7 +26,9 @@ bool equals_alias(const std::string& alias, const char* text) {
     return *text == '\0';
 }
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
