@@ -16,7 +16,9 @@ std::unique_ptr<InputFile> InputFile::open(const char* name) {
     return input;
 }
 
-InputFile::~InputFile() { std::fclose(file_); }
+InputFile::~InputFile() {
+    std::fclose(file_);
+}
 
 bool InputFile::refill() {
     if (exhausted_)

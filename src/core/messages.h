@@ -62,8 +62,7 @@ inline constexpr char DIVISION_BY_ZERO[] = "Division by zero";
 // Instruction encoding.
 inline constexpr char VB_WITHOUT_OPTION[] = "Virtual Boy instruction and no V option";
 inline constexpr char EXPECTED_DISPLACEMENT[] = "Expected \"displacement[register]\"";
-inline constexpr char EXPECTED_JMP_REGISTER[] =
-    "Expected \"JMP register\" or \"JMP [register]\"";
+inline constexpr char EXPECTED_JMP_REGISTER[] = "Expected \"JMP register\" or \"JMP [register]\"";
 inline constexpr char EXPECTED_SYSTEM_REGISTER[] = "Expected a system register";
 inline constexpr char BRANCH_TOO_FAR[] = "Branch distance too large";
 inline constexpr char JUMP_TOO_FAR[] = "Jump distance too large";

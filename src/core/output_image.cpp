@@ -25,7 +25,8 @@ void OutputImage::write(const std::uint8_t* data, std::size_t count) {
         if ((position_ >> PAGE_BITS) != cached_index_)
             select_page();
         std::uint64_t in_page = position_ & PAGE_MASK;
-        std::size_t chunk = static_cast<std::size_t>(std::min<std::uint64_t>(count, PAGE_SIZE - in_page));
+        std::size_t chunk =
+            static_cast<std::size_t>(std::min<std::uint64_t>(count, PAGE_SIZE - in_page));
         std::memcpy(cached_page_ + in_page, data, chunk);
         data += chunk;
         count -= chunk;

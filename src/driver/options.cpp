@@ -10,15 +10,21 @@ namespace quendrix {
 namespace {
 
 constexpr OptionEntry OPTIONS[] = {
-    {'E', 1, [](AssemblyContext& ctx, std::span<const std::string> v) { define_switch(ctx, v[0]); }},
-    {'H', 1, [](AssemblyContext& ctx, std::span<const std::string> v) { load_template_rom(ctx, v[0]); }},
+    {'E', 1,
+     [](AssemblyContext& ctx, std::span<const std::string> v) { define_switch(ctx, v[0]); }},
+    {'H', 1,
+     [](AssemblyContext& ctx, std::span<const std::string> v) { load_template_rom(ctx, v[0]); }},
     {'I', 2,
-     [](AssemblyContext& ctx, std::span<const std::string> v) { define_option_value(ctx, v[0], v[1]); }},
+     [](AssemblyContext& ctx, std::span<const std::string> v) {
+         define_option_value(ctx, v[0], v[1]);
+     }},
     {'L', 0, [](AssemblyContext& ctx, std::span<const std::string>) { ctx.listing = true; }},
     {'V', 0, [](AssemblyContext& ctx, std::span<const std::string>) { ctx.vb = true; }},
 };
 
-char upcase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char upcase(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 } // namespace
 

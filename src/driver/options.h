@@ -12,8 +12,8 @@ namespace quendrix {
 using OptionHandler = void (*)(AssemblyContext&, std::span<const std::string> values);
 
 struct OptionEntry {
-    char letter;        // upper case, after the switch character
-    int values;         // following arguments consumed
+    char letter; // upper case, after the switch character
+    int values;  // following arguments consumed
     OptionHandler handler;
 };
 

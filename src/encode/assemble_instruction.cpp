@@ -9,17 +9,27 @@ const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& e
         return msg::VB_WITHOUT_OPTION;
     OperandList& ops = ctx.operands;
     switch (entry.format_class()) {
-    case FMT_REG_OR_IMM5: return encode_reg_or_imm5(ctx, entry.value);
-    case FMT_REG_REG: return encode_reg_reg(ctx, entry.value);
-    case FMT_NONE: return encode_none(ctx, entry.value);
+    case FMT_REG_OR_IMM5:
+        return encode_reg_or_imm5(ctx, entry.value);
+    case FMT_REG_REG:
+        return encode_reg_reg(ctx, entry.value);
+    case FMT_NONE:
+        return encode_none(ctx, entry.value);
     case FMT_BRANCH:
-    case FMT_JUMP: return assemble_branch(ctx, entry);
-    case FMT_IMM16: return encode_imm16(ctx, entry.value);
-    case FMT_LOAD: return encode_memory(ctx, entry.value, ops.text[0], ops.text[1]);
-    case FMT_STORE: return encode_memory(ctx, entry.value, ops.text[1], ops.text[0]);
-    case FMT_SETF: return encode_setf(ctx, entry.value);
-    case FMT_EXT_REG_REG: return encode_ext_reg_reg(ctx, entry.value);
-    case FMT_EXT_REG: return encode_ext_reg(ctx, entry.value);
+    case FMT_JUMP:
+        return assemble_branch(ctx, entry);
+    case FMT_IMM16:
+        return encode_imm16(ctx, entry.value);
+    case FMT_LOAD:
+        return encode_memory(ctx, entry.value, ops.text[0], ops.text[1]);
+    case FMT_STORE:
+        return encode_memory(ctx, entry.value, ops.text[1], ops.text[0]);
+    case FMT_SETF:
+        return encode_setf(ctx, entry.value);
+    case FMT_EXT_REG_REG:
+        return encode_ext_reg_reg(ctx, entry.value);
+    case FMT_EXT_REG:
+        return encode_ext_reg(ctx, entry.value);
     }
     return nullptr;
 }

@@ -11,7 +11,9 @@
 namespace quendrix {
 namespace {
 
-bool is_jump(std::uint16_t code) { return code == JR_OPCODE || code == JAL_OPCODE; }
+bool is_jump(std::uint16_t code) {
+    return code == JR_OPCODE || code == JAL_OPCODE;
+}
 
 } // namespace
 
@@ -29,7 +31,8 @@ const char* encode_branch(AssemblyContext& ctx, std::uint16_t code, std::uint32_
     if (distance < -256 || distance > 255)
         return msg::BRANCH_TOO_FAR;
     emit_half(ctx, ((static_cast<std::uint32_t>(code) << 9) |
-                    (static_cast<std::uint32_t>(distance) & 0x1FF)) & 0xFFFF);
+                    (static_cast<std::uint32_t>(distance) & 0x1FF)) &
+                       0xFFFF);
     return nullptr;
 }
 
@@ -105,7 +108,9 @@ void resolve_fixups(AssemblyContext& ctx) {
         ctx.output.seek(fixup.file_offset);
         auto value = static_cast<std::uint32_t>(target->value);
         switch (fixup.kind) {
-        case FIXUP_WORD: emit_word(ctx, value); break;
+        case FIXUP_WORD:
+            emit_word(ctx, value);
+            break;
         case FIXUP_HILO: {
             std::uint32_t high = ((value >> 16) + ((value >> 15) & 1)) & 0xFFFF;
             emit_half(ctx, high);

@@ -50,25 +50,44 @@ constexpr InstructionEntry INSTRUCTION_TABLE[] = {
     {"XORBSU", 0x7C0A, FMT_NONE},
     {"XORNBSU", 0x7C0E, FMT_NONE},
 
-    {"BV", 0x40, FMT_BRANCH},   {"?BV", 0x40, LONG_BRANCH},
-    {"BC", 0x41, FMT_BRANCH},   {"?BC", 0x41, LONG_BRANCH},
-    {"BL", 0x41, FMT_BRANCH},   {"?BL", 0x41, LONG_BRANCH},
-    {"BZ", 0x42, FMT_BRANCH},   {"?BZ", 0x42, LONG_BRANCH},
-    {"BE", 0x42, FMT_BRANCH},   {"?BE", 0x42, LONG_BRANCH},
-    {"BNH", 0x43, FMT_BRANCH},  {"?BNH", 0x43, LONG_BRANCH},
-    {"BN", 0x44, FMT_BRANCH},   {"?BN", 0x44, LONG_BRANCH},
-    {"BR", 0x45, FMT_BRANCH},   {"?BR", 0x45, LONG_BRANCH},
-    {"BLT", 0x46, FMT_BRANCH},  {"?BLT", 0x46, LONG_BRANCH},
-    {"BLE", 0x47, FMT_BRANCH},  {"?BLE", 0x47, LONG_BRANCH},
-    {"BNV", 0x48, FMT_BRANCH},  {"?BNV", 0x48, LONG_BRANCH},
-    {"BNC", 0x49, FMT_BRANCH},  {"?BNC", 0x49, LONG_BRANCH},
-    {"BNL", 0x49, FMT_BRANCH},  {"?BNL", 0x49, LONG_BRANCH},
-    {"BNZ", 0x4A, FMT_BRANCH},  {"?BNZ", 0x4A, LONG_BRANCH},
-    {"BNE", 0x4A, FMT_BRANCH},  {"?BNE", 0x4A, LONG_BRANCH},
-    {"BH", 0x4B, FMT_BRANCH},   {"?BH", 0x4B, LONG_BRANCH},
-    {"BP", 0x4C, FMT_BRANCH},   {"?BP", 0x4C, LONG_BRANCH},
-    {"BGE", 0x4E, FMT_BRANCH},  {"?BGE", 0x4E, LONG_BRANCH},
-    {"BGT", 0x4F, FMT_BRANCH},  {"?BGT", 0x4F, LONG_BRANCH},
+    {"BV", 0x40, FMT_BRANCH},
+    {"?BV", 0x40, LONG_BRANCH},
+    {"BC", 0x41, FMT_BRANCH},
+    {"?BC", 0x41, LONG_BRANCH},
+    {"BL", 0x41, FMT_BRANCH},
+    {"?BL", 0x41, LONG_BRANCH},
+    {"BZ", 0x42, FMT_BRANCH},
+    {"?BZ", 0x42, LONG_BRANCH},
+    {"BE", 0x42, FMT_BRANCH},
+    {"?BE", 0x42, LONG_BRANCH},
+    {"BNH", 0x43, FMT_BRANCH},
+    {"?BNH", 0x43, LONG_BRANCH},
+    {"BN", 0x44, FMT_BRANCH},
+    {"?BN", 0x44, LONG_BRANCH},
+    {"BR", 0x45, FMT_BRANCH},
+    {"?BR", 0x45, LONG_BRANCH},
+    {"BLT", 0x46, FMT_BRANCH},
+    {"?BLT", 0x46, LONG_BRANCH},
+    {"BLE", 0x47, FMT_BRANCH},
+    {"?BLE", 0x47, LONG_BRANCH},
+    {"BNV", 0x48, FMT_BRANCH},
+    {"?BNV", 0x48, LONG_BRANCH},
+    {"BNC", 0x49, FMT_BRANCH},
+    {"?BNC", 0x49, LONG_BRANCH},
+    {"BNL", 0x49, FMT_BRANCH},
+    {"?BNL", 0x49, LONG_BRANCH},
+    {"BNZ", 0x4A, FMT_BRANCH},
+    {"?BNZ", 0x4A, LONG_BRANCH},
+    {"BNE", 0x4A, FMT_BRANCH},
+    {"?BNE", 0x4A, LONG_BRANCH},
+    {"BH", 0x4B, FMT_BRANCH},
+    {"?BH", 0x4B, LONG_BRANCH},
+    {"BP", 0x4C, FMT_BRANCH},
+    {"?BP", 0x4C, LONG_BRANCH},
+    {"BGE", 0x4E, FMT_BRANCH},
+    {"?BGE", 0x4E, LONG_BRANCH},
+    {"BGT", 0x4F, FMT_BRANCH},
+    {"?BGT", 0x4F, LONG_BRANCH},
 
     {"JAL", 0x2B, FMT_JUMP},
     {"JR", 0x2A, FMT_JUMP},
@@ -143,17 +162,21 @@ constexpr auto SORTED_ROWS = [] {
     return rows;
 }();
 
-static_assert([] {
-    for (std::size_t i = 1; i < ROW_COUNT; ++i)
-        if (INSTRUCTION_TABLE[SORTED_ROWS[i - 1]].mnemonic ==
-            INSTRUCTION_TABLE[SORTED_ROWS[i]].mnemonic)
-            return false;
-    return true;
-}(), "no two rows share a mnemonic");
+static_assert(
+    [] {
+        for (std::size_t i = 1; i < ROW_COUNT; ++i)
+            if (INSTRUCTION_TABLE[SORTED_ROWS[i - 1]].mnemonic ==
+                INSTRUCTION_TABLE[SORTED_ROWS[i]].mnemonic)
+                return false;
+        return true;
+    }(),
+    "no two rows share a mnemonic");
 
 } // namespace
 
-std::span<const InstructionEntry> instruction_table() { return INSTRUCTION_TABLE; }
+std::span<const InstructionEntry> instruction_table() {
+    return INSTRUCTION_TABLE;
+}
 
 const InstructionEntry* find_instruction(std::string_view mnemonic) {
     auto it = std::lower_bound(SORTED_ROWS.begin(), SORTED_ROWS.end(), mnemonic,

@@ -27,8 +27,8 @@ inline constexpr std::uint8_t FLAG_VB_ONLY = 0x80;
 
 struct InstructionEntry {
     std::string_view mnemonic;
-    std::uint16_t value;  // encoding value; its meaning depends on the format class
-    std::uint8_t format;  // FormatClass with the flags
+    std::uint16_t value; // encoding value; its meaning depends on the format class
+    std::uint8_t format; // FormatClass with the flags
 
     constexpr FormatClass format_class() const {
         return static_cast<FormatClass>(format & FORMAT_CLASS_MASK);

@@ -17,14 +17,17 @@ constexpr std::uint16_t LDSR_OPCODE = 0x1C;
 constexpr std::uint16_t STSR_OPCODE = 0x1D;
 
 std::uint32_t first_half(std::uint32_t opcode, int reg2, int reg1) {
-    return (opcode << 10) | (static_cast<std::uint32_t>(reg2) << 5) | static_cast<std::uint32_t>(reg1);
+    return (opcode << 10) | (static_cast<std::uint32_t>(reg2) << 5) |
+           static_cast<std::uint32_t>(reg1);
 }
 
 std::optional<int> general(const AssemblyContext& ctx, int operand) {
     return parse_register(ctx, ctx.operands.text[operand]);
 }
 
-bool signed_imm5(std::uint16_t value) { return value == 0x00 || value == 0x01 || value == 0x03; }
+bool signed_imm5(std::uint16_t value) {
+    return value == 0x00 || value == 0x01 || value == 0x03;
+}
 
 } // namespace
 

@@ -28,27 +28,43 @@ constexpr std::size_t VALUE_LIMIT = 8;
 
 int level(std::uint8_t op) {
     switch (op) {
-    case OP_SHIFT_LEFT: return 6;
+    case OP_SHIFT_LEFT:
+        return 6;
     case '*':
-    case '/': return 5;
+    case '/':
+        return 5;
     case '+':
-    case '-': return 4;
+    case '-':
+        return 4;
     case '=':
     case OP_NOT_EQUAL:
     case OP_LESS_EQUAL:
-    case OP_GREATER_EQUAL: return 3;
+    case OP_GREATER_EQUAL:
+        return 3;
     case '&':
     case '^':
-    case '|': return 2;
-    default: return 0; // the opening parenthesis
+    case '|':
+        return 2;
+    default:
+        return 0; // the opening parenthesis
     }
 }
 
 bool is_operator_char(char c) {
     switch (c) {
-    case '&': case '*': case '+': case '-': case '/':
-    case '<': case '=': case '>': case '^': case '|': return true;
-    default: return false;
+    case '&':
+    case '*':
+    case '+':
+    case '-':
+    case '/':
+    case '<':
+    case '=':
+    case '>':
+    case '^':
+    case '|':
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -70,8 +86,12 @@ template <typename T, std::size_t N> struct FixedStack {
 const char* apply(std::uint8_t op, std::int32_t left, std::int32_t right, std::int32_t& result) {
     auto l = static_cast<std::uint32_t>(left), r = static_cast<std::uint32_t>(right);
     switch (op) {
-    case OP_SHIFT_LEFT: result = static_cast<std::int32_t>(l << (r & 31)); break;
-    case '*': result = static_cast<std::int32_t>(l * r); break;
+    case OP_SHIFT_LEFT:
+        result = static_cast<std::int32_t>(l << (r & 31));
+        break;
+    case '*':
+        result = static_cast<std::int32_t>(l * r);
+        break;
     case '/':
         if (right == 0)
             return msg::DIVISION_BY_ZERO;
@@ -80,16 +100,35 @@ const char* apply(std::uint8_t op, std::int32_t left, std::int32_t right, std::i
         else
             result = left / right;
         break;
-    case '+': result = static_cast<std::int32_t>(l + r); break;
-    case '-': result = static_cast<std::int32_t>(l - r); break;
-    case '=': result = left == right ? -1 : 0; break;
-    case OP_NOT_EQUAL: result = left != right ? -1 : 0; break;
-    case OP_LESS_EQUAL: result = left <= right ? -1 : 0; break;
-    case OP_GREATER_EQUAL: result = left >= right ? -1 : 0; break;
-    case '&': result = static_cast<std::int32_t>(l & r); break;
-    case '^': result = static_cast<std::int32_t>(l ^ r); break;
-    case '|': result = static_cast<std::int32_t>(l | r); break;
-    default: return msg::INVALID_EXPRESSION;
+    case '+':
+        result = static_cast<std::int32_t>(l + r);
+        break;
+    case '-':
+        result = static_cast<std::int32_t>(l - r);
+        break;
+    case '=':
+        result = left == right ? -1 : 0;
+        break;
+    case OP_NOT_EQUAL:
+        result = left != right ? -1 : 0;
+        break;
+    case OP_LESS_EQUAL:
+        result = left <= right ? -1 : 0;
+        break;
+    case OP_GREATER_EQUAL:
+        result = left >= right ? -1 : 0;
+        break;
+    case '&':
+        result = static_cast<std::int32_t>(l & r);
+        break;
+    case '^':
+        result = static_cast<std::int32_t>(l ^ r);
+        break;
+    case '|':
+        result = static_cast<std::int32_t>(l | r);
+        break;
+    default:
+        return msg::INVALID_EXPRESSION;
     }
     return nullptr;
 }
@@ -122,8 +161,7 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
             ++end;
         if (*end == '\0') {
             std::int32_t term = 0;
-            const char* message =
-                evaluate_term(ctx, start, end, negative, undefined_as_zero, term);
+            const char* message = evaluate_term(ctx, start, end, negative, undefined_as_zero, term);
             if (message == nullptr)
                 value = term;
             return message;
@@ -168,10 +206,17 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
             std::uint8_t op = static_cast<std::uint8_t>(c);
             if (c == '<') {
                 switch (p[1]) {
-                case '=': op = OP_LESS_EQUAL; break;
-                case '<': op = OP_SHIFT_LEFT; break;
-                case '>': op = OP_NOT_EQUAL; break;
-                default: return msg::INVALID_EXPRESSION;
+                case '=':
+                    op = OP_LESS_EQUAL;
+                    break;
+                case '<':
+                    op = OP_SHIFT_LEFT;
+                    break;
+                case '>':
+                    op = OP_NOT_EQUAL;
+                    break;
+                default:
+                    return msg::INVALID_EXPRESSION;
                 }
                 ++p;
             } else if (c == '>') {

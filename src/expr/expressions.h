@@ -14,8 +14,7 @@ bool parse_decimal(const char* digits, std::size_t length, std::int32_t& value);
 // One term without its sign: a literal or an identifier.
 const char* parse_value(AssemblyContext& ctx, const char* text, std::size_t length,
                         std::int32_t& value);
-inline const char* parse_value(AssemblyContext& ctx, const std::string& text,
-                               std::int32_t& value) {
+inline const char* parse_value(AssemblyContext& ctx, const std::string& text, std::int32_t& value) {
     return parse_value(ctx, text.c_str(), text.size(), value);
 }
 

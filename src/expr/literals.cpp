@@ -40,7 +40,9 @@ bool parse_decimal(const char* digits, std::size_t length, std::int32_t& value) 
     return true;
 }
 
-static bool is_digit(char c) { return c >= '0' && c <= '9'; }
+static bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 const char* parse_value(AssemblyContext& ctx, const char* text, std::size_t length,
                         std::int32_t& value) {

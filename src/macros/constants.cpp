@@ -14,8 +14,12 @@ namespace {
 
 constexpr std::uint32_t PORT_ADDRESSES[] = {0x0600, 0x0300};
 
-bool fits_imm5(std::int32_t v) { return v >= -16 && v <= 15; }
-bool fits_imm16(std::int32_t v) { return v >= -32768 && v <= 32767; }
+bool fits_imm5(std::int32_t v) {
+    return v >= -16 && v <= 15;
+}
+bool fits_imm16(std::int32_t v) {
+    return v >= -32768 && v <= 32767;
+}
 
 // MOVHI/MOVEA with zero immediates that the fixup pass fills in at the end of the run.
 const char* emit_forward_load(AssemblyContext& ctx, const char* name_text, int reg1, int reg2) {

@@ -24,8 +24,16 @@ constexpr NamedStatement NAMED_STATEMENTS[] = {
     {"?MOVEA", [](AssemblyContext& ctx) { return load_constant(ctx, 1); }},
     {"!ALIAS", define_alias},
     {"!CONST", define_constant},
-    {"!ERISKING", [](AssemblyContext& ctx) -> const char* { ctx.port_select = 0; return nullptr; }},
-    {"!ERISTETSU", [](AssemblyContext& ctx) -> const char* { ctx.port_select = 1; return nullptr; }},
+    {"!ERISKING",
+     [](AssemblyContext& ctx) -> const char* {
+         ctx.port_select = 0;
+         return nullptr;
+     }},
+    {"!ERISTETSU",
+     [](AssemblyContext& ctx) -> const char* {
+         ctx.port_select = 1;
+         return nullptr;
+     }},
     {"!ORG", set_origin},
     {"!RB", [](AssemblyContext& ctx) { return reserve_space(ctx, 0); }},
     {"!RBASE", set_reserve_base},
@@ -48,11 +56,14 @@ constexpr auto SORTED = [] {
 
 } // namespace
 
-std::span<const NamedStatement> named_statements() { return NAMED_STATEMENTS; }
+std::span<const NamedStatement> named_statements() {
+    return NAMED_STATEMENTS;
+}
 
 StatementHandler find_named_statement(std::string_view word) {
-    auto it = std::lower_bound(SORTED.begin(), SORTED.end(), word,
-                               [](const NamedStatement& row, std::string_view w) { return row.word < w; });
+    auto it = std::lower_bound(
+        SORTED.begin(), SORTED.end(), word,
+        [](const NamedStatement& row, std::string_view w) { return row.word < w; });
     return it != SORTED.end() && it->word == word ? it->handler : nullptr;
 }
 

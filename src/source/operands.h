@@ -5,7 +5,9 @@
 
 namespace quendrix {
 
-inline bool is_blank(char c) { return c == ' ' || c == '\t'; }
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // The first character that is not a blank, or nullptr at the end of the text.
 inline char* skip_blanks(char* text) {

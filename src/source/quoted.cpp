@@ -56,11 +56,18 @@ bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, char* ope
 const char* include_raw(AssemblyContext& ctx, const char* file_name, char size_letter) {
     std::uint32_t mask = 0;
     switch (size_letter) {
-    case 'B': mask = 0; break;
-    case 'H': mask = 1; break;
+    case 'B':
+        mask = 0;
+        break;
+    case 'H':
+        mask = 1;
+        break;
     case 'W':
-    case '\0': mask = 3; break;
-    default: return msg::BAD_INCRAW_SUFFIX;
+    case '\0':
+        mask = 3;
+        break;
+    default:
+        return msg::BAD_INCRAW_SUFFIX;
     }
     std::unique_ptr<InputFile> file = InputFile::open(file_name);
     if (!file)

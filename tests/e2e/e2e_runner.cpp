@@ -2,9 +2,9 @@
 // Usage: e2e_runner BINARY CASEFILE
 // The format is described in tests/e2e/README.md.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -71,11 +71,21 @@ std::string unescape(const std::string& text, const std::string& file, int line)
         if (++i >= text.size())
             format_error(file, line, "dangling backslash");
         switch (text[i]) {
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        case 'n': out += '\n'; break;
-        case '0': out += '\0'; break;
-        case '\\': out += '\\'; break;
+        case 't':
+            out += '\t';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case '0':
+            out += '\0';
+            break;
+        case '\\':
+            out += '\\';
+            break;
         case 'x': {
             if (i + 2 >= text.size())
                 format_error(file, line, "short \\x escape");
@@ -92,7 +102,8 @@ std::string unescape(const std::string& text, const std::string& file, int line)
             i = close + 1;
             break;
         }
-        default: format_error(file, line, std::string("unknown escape \\") + text[i]);
+        default:
+            format_error(file, line, std::string("unknown escape \\") + text[i]);
         }
     }
     return out;
@@ -146,8 +157,8 @@ void append_hex(const std::string& line, std::string& out, const std::string& fi
 }
 
 bool is_directive(const std::string& line) {
-    return !line.empty() && (std::isalpha(static_cast<unsigned char>(line[0])) ||
-                             line.rfind("===", 0) == 0);
+    return !line.empty() &&
+           (std::isalpha(static_cast<unsigned char>(line[0])) || line.rfind("===", 0) == 0);
 }
 
 std::vector<Case> parse_cases(const std::string& path) {
@@ -380,8 +391,7 @@ RunResult run_binary(const std::string& binary, const fs::path& dir,
     return r;
 }
 
-std::vector<std::string> check_case(const Case& c, const std::string& binary,
-                                    const fs::path& dir) {
+std::vector<std::string> check_case(const Case& c, const std::string& binary, const fs::path& dir) {
     std::vector<std::string> problems;
     for (const auto& f : c.files) {
         fs::path p = dir / f.name;
@@ -462,9 +472,8 @@ int main(int argc, char** argv) {
     }
     std::string binary = fs::absolute(argv[1]).string();
     std::vector<Case> cases = parse_cases(argv[2]);
-    fs::path root = fs::temp_directory_path() /
-                    ("quendrix-e2e-" + std::to_string(getpid()) + "-" +
-                     fs::path(argv[2]).stem().string());
+    fs::path root = fs::temp_directory_path() / ("quendrix-e2e-" + std::to_string(getpid()) + "-" +
+                                                 fs::path(argv[2]).stem().string());
     int failed = 0, index = 0;
     for (const auto& c : cases) {
         fs::path dir = root / std::to_string(index++);

@@ -15,11 +15,13 @@ using testing::TestContext;
 
 struct Case {
     const char* text;
-    std::int32_t value;      // when message is nullptr
+    std::int32_t value; // when message is nullptr
     const char* message;
 };
 
-std::ostream& operator<<(std::ostream& os, const Case& c) { return os << '"' << c.text << '"'; }
+std::ostream& operator<<(std::ostream& os, const Case& c) {
+    return os << '"' << c.text << '"';
+}
 
 class Evaluates : public ::testing::TestWithParam<Case> {};
 
@@ -45,23 +47,21 @@ constexpr std::int32_t INT_MIN32 = -2147483647 - 1;
 
 INSTANTIATE_TEST_SUITE_P(
     Precedence, Evaluates,
-    ::testing::Values(Case{"1+2*3", 7, nullptr}, Case{"10-2*3+1", 5, nullptr},
-                      Case{"8-2*3-1", 1, nullptr}, Case{"1-2-3", -4, nullptr},
-                      Case{"1+2<<3", 17, nullptr}, Case{"1=1&2", 2, nullptr},
-                      Case{"7&3|8", 11, nullptr}, Case{"5*-2", -10, nullptr},
-                      Case{"5-(-2)", 7, nullptr}, Case{"-7/2", -3, nullptr},
-                      Case{"1<<33", 2, nullptr}, Case{"0FFH+0X10", 271, nullptr},
-                      Case{" 2 <= 1 ", 0, nullptr}, Case{"2>=1", -1, nullptr},
-                      Case{"1<>2", -1, nullptr}, Case{"6^3", 5, nullptr},
-                      Case{"TEN*TEN", 100, nullptr}, Case{".LOOP", 0x40, nullptr},
-                      Case{"MAIN.LOOP+1", 0x41, nullptr}, Case{"3 4 +", 7, nullptr}));
+    ::testing::Values(
+        Case{"1+2*3", 7, nullptr}, Case{"10-2*3+1", 5, nullptr}, Case{"8-2*3-1", 1, nullptr},
+        Case{"1-2-3", -4, nullptr}, Case{"1+2<<3", 17, nullptr}, Case{"1=1&2", 2, nullptr},
+        Case{"7&3|8", 11, nullptr}, Case{"5*-2", -10, nullptr}, Case{"5-(-2)", 7, nullptr},
+        Case{"-7/2", -3, nullptr}, Case{"1<<33", 2, nullptr}, Case{"0FFH+0X10", 271, nullptr},
+        Case{" 2 <= 1 ", 0, nullptr}, Case{"2>=1", -1, nullptr}, Case{"1<>2", -1, nullptr},
+        Case{"6^3", 5, nullptr}, Case{"TEN*TEN", 100, nullptr}, Case{".LOOP", 0x40, nullptr},
+        Case{"MAIN.LOOP+1", 0x41, nullptr}, Case{"3 4 +", 7, nullptr}));
 
 INSTANTIATE_TEST_SUITE_P(
     Literals, Evaluates,
-    ::testing::Values(Case{"0X", 0, nullptr}, Case{"10H", 16, nullptr},
-                      Case{"-10H", -16, nullptr}, Case{"123456789H", 0x23456789, nullptr},
-                      Case{"4294967295", -1, nullptr}, Case{"0XFFFFFFFF", -1, nullptr},
-                      Case{"2147483647+1", INT_MIN32, nullptr}, Case{"-2147483648", INT_MIN32, nullptr},
+    ::testing::Values(Case{"0X", 0, nullptr}, Case{"10H", 16, nullptr}, Case{"-10H", -16, nullptr},
+                      Case{"123456789H", 0x23456789, nullptr}, Case{"4294967295", -1, nullptr},
+                      Case{"0XFFFFFFFF", -1, nullptr}, Case{"2147483647+1", INT_MIN32, nullptr},
+                      Case{"-2147483648", INT_MIN32, nullptr},
                       Case{"0X1FH", 0, msg::INVALID_LITERAL}, Case{"12.5", 0, msg::INVALID_LITERAL},
                       Case{"1ABC", 0, msg::INVALID_LITERAL}, Case{"5X", 0, msg::INVALID_LITERAL},
                       Case{"FFH", 0, msg::UNKNOWN_IDENTIFIER}));
@@ -77,15 +77,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, Evaluates,
-    ::testing::Values(Case{"", 0, msg::INVALID_EXPRESSION}, Case{"()", 0, msg::INVALID_EXPRESSION},
-                      Case{"3 4", 0, msg::INVALID_EXPRESSION}, Case{"2<1", 0, msg::INVALID_EXPRESSION},
-                      Case{"2>1", 0, msg::INVALID_EXPRESSION}, Case{"(1+2", 0, msg::INVALID_EXPRESSION},
-                      Case{"2 (3", 0, msg::INVALID_EXPRESSION}, Case{"1+", 0, msg::INVALID_EXPRESSION},
-                      Case{"-", 0, msg::EXPECTED_CONSTANT}, Case{"- 5", 0, msg::EXPECTED_CONSTANT},
-                      Case{"-(5)", 0, msg::EXPECTED_CONSTANT}, Case{"--5", 0, msg::EXPECTED_CONSTANT},
-                      Case{"$5", 0, msg::EXPECTED_CONSTANT}, Case{"\"A", 0, msg::EXPECTED_CONSTANT},
-                      Case{"UNDEFINED", 0, msg::UNKNOWN_IDENTIFIER},
-                      Case{"1/0", 0, msg::DIVISION_BY_ZERO}, Case{"-2147483648/-1", INT_MIN32, nullptr}));
+    ::testing::Values(
+        Case{"", 0, msg::INVALID_EXPRESSION}, Case{"()", 0, msg::INVALID_EXPRESSION},
+        Case{"3 4", 0, msg::INVALID_EXPRESSION}, Case{"2<1", 0, msg::INVALID_EXPRESSION},
+        Case{"2>1", 0, msg::INVALID_EXPRESSION}, Case{"(1+2", 0, msg::INVALID_EXPRESSION},
+        Case{"2 (3", 0, msg::INVALID_EXPRESSION}, Case{"1+", 0, msg::INVALID_EXPRESSION},
+        Case{"-", 0, msg::EXPECTED_CONSTANT}, Case{"- 5", 0, msg::EXPECTED_CONSTANT},
+        Case{"-(5)", 0, msg::EXPECTED_CONSTANT}, Case{"--5", 0, msg::EXPECTED_CONSTANT},
+        Case{"$5", 0, msg::EXPECTED_CONSTANT}, Case{"\"A", 0, msg::EXPECTED_CONSTANT},
+        Case{"UNDEFINED", 0, msg::UNKNOWN_IDENTIFIER}, Case{"1/0", 0, msg::DIVISION_BY_ZERO},
+        Case{"-2147483648/-1", INT_MIN32, nullptr}));
 
 TEST(Evaluator, UndefinedCountsAsZeroOnlyWhenAsked) {
     TestContext t;

@@ -29,7 +29,8 @@ Bytes patch(std::uint16_t kind, std::int32_t target, int count) {
 }
 
 TEST(Fixups, WordIsWrittenLowByteFirst) {
-    EXPECT_EQ(patch(FIXUP_WORD, 0x12345678, 4), (Bytes{0xEE, 0xEE, 0x78, 0x56, 0x34, 0x12, 0xEE, 0xEE}));
+    EXPECT_EQ(patch(FIXUP_WORD, 0x12345678, 4),
+              (Bytes{0xEE, 0xEE, 0x78, 0x56, 0x34, 0x12, 0xEE, 0xEE}));
 }
 
 TEST(Fixups, HighLowSkipsTheHalfwordBetween) {
@@ -40,7 +41,10 @@ TEST(Fixups, HighLowSkipsTheHalfwordBetween) {
     emit_half(t.ctx, 0);
     emit_half(t.ctx, 0xA021);
     emit_half(t.ctx, 0);
-    struct { std::int32_t value; Bytes bytes; } cases[] = {
+    struct {
+        std::int32_t value;
+        Bytes bytes;
+    } cases[] = {
         {0x12348000, {0x35, 0x12, 0x21, 0xA0, 0x00, 0x80}},
         {0x12345678, {0x34, 0x12, 0x21, 0xA0, 0x78, 0x56}},
         {static_cast<std::int32_t>(0xFFFF8000), {0x00, 0x00, 0x21, 0xA0, 0x00, 0x80}},

@@ -10,13 +10,17 @@ using testing::TestContext;
 
 TEST(Registers, NumberedAndDefaultAliases) {
     TestContext t;
-    struct { const char* text; int number; } valid[] = {
-        {"R0", 0}, {"R31", 31}, {"$0", 0}, {"$31", 31}, {"R00", 0}, {"R07", 7},
-        {"SP", 3}, {"$SP", 3}, {"GP", 4}, {"LP", 31},
+    struct {
+        const char* text;
+        int number;
+    } valid[] = {
+        {"R0", 0},  {"R31", 31}, {"$0", 0},  {"$31", 31}, {"R00", 0},
+        {"R07", 7}, {"SP", 3},   {"$SP", 3}, {"GP", 4},   {"LP", 31},
     };
     for (const auto& v : valid)
         EXPECT_EQ(parse_register(t.ctx, v.text), v.number) << v.text;
-    for (const char* text : {"R32", "R99", "R100", "R1A", "RA", "R", "$", "R5X", "", " R1", "R1 ", "r1"})
+    for (const char* text :
+         {"R32", "R99", "R100", "R1A", "RA", "R", "$", "R5X", "", " R1", "R1 ", "r1"})
         EXPECT_FALSE(parse_register(t.ctx, text).has_value()) << '"' << text << '"';
 }
 
@@ -32,9 +36,12 @@ TEST(Registers, AliasesComeFirstAndTheLowestRegisterWins) {
 }
 
 TEST(Registers, SystemRegisterNames) {
-    struct { const char* text; int number; } valid[] = {
-        {"EIPC", 0}, {"EIPSW", 1}, {"FEPC", 2}, {"FEPSW", 3}, {"ECR", 4}, {"PSW", 5},
-        {"$PSW", 5}, {"PIR", 6}, {"TKCW", 7}, {"CHCW", 24}, {"ADTRE", 25},
+    struct {
+        const char* text;
+        int number;
+    } valid[] = {
+        {"EIPC", 0}, {"EIPSW", 1}, {"FEPC", 2}, {"FEPSW", 3}, {"ECR", 4},    {"PSW", 5},
+        {"$PSW", 5}, {"PIR", 6},   {"TKCW", 7}, {"CHCW", 24}, {"ADTRE", 25},
     };
     for (const auto& v : valid)
         EXPECT_EQ(parse_system_register(v.text), v.number) << v.text;
