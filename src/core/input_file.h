@@ -29,6 +29,13 @@ class InputFile {
         return {buffer_.get() + next_, end_ - next_};
     }
     void consume(std::size_t count) { next_ += count; }
+    // The same bytes, writable: a line may be terminated and changed where it lies, since
+    // the bytes stay until the next refill.
+    std::span<unsigned char> buffered_in_place() {
+        if (next_ == end_ && !refill())
+            return {};
+        return {buffer_.get() + next_, end_ - next_};
+    }
 
   private:
     explicit InputFile(std::FILE* file) : file_(file) {}

@@ -52,8 +52,14 @@ const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value) {
 const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value) {
     if (ctx.operands.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    if (general(ctx, 0))
-        return encode_reg_reg(ctx, value);
+    // A register operand is parsed once here rather than again by encode_reg_reg.
+    if (std::optional<int> reg1 = general(ctx, 0)) {
+        std::optional<int> reg2 = general(ctx, 1);
+        if (!reg2)
+            return msg::EXPECTED_REGISTER;
+        emit_half(ctx, first_half(value, *reg2, *reg1));
+        return nullptr;
+    }
     std::int32_t imm = 0;
     if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], imm))
         return message;

@@ -25,9 +25,14 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     while (!reader.at_end()) {
         ++line_number;
         ctx.where = {name.c_str(), line_number};
-        if (reader.read_line(ctx.line, MAX_LINE_LENGTH) == LineReader::Result::TooLong)
-            fatal_statement_error(ctx, msg::LINE_TOO_LONG);
-        process_line(ctx);
+        // Most lines are assembled where they lie in the read buffer, without a copy.
+        char* line = reader.take_line_in_place(MAX_LINE_LENGTH);
+        if (line == nullptr) {
+            if (reader.read_line(ctx.line, MAX_LINE_LENGTH) == LineReader::Result::TooLong)
+                fatal_statement_error(ctx, msg::LINE_TOO_LONG);
+            line = ctx.line;
+        }
+        process_line(ctx, line);
     }
     --ctx.include_depth;
     return false;
@@ -35,29 +40,47 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
 
 namespace {
 
-// Cuts the comment (a ';' ends the line unless a double quote comes before it) and the
-// blanks at the end of the line.
-void cut_comment_and_blanks(char* line) {
-    char* end = line + std::strcspn(line, "\";");
-    if (*end == ';')
-        *end = '\0';
-    else if (*end == '"')
+// Skips the leading blanks, upper-cases the first word and cuts the comment (a ';' ends
+// the line unless a double quote comes before it) and the blanks at the end of the line,
+// in one pass over the word and one over the rest. Returns the word, or nullptr when the
+// line holds none; `word_end` is set to what follows the word: ':', a blank or the end.
+char* cut_line(char* line, char*& word_end) {
+    char* p = line;
+    while (is_blank(*p))
+        ++p;
+    char* const word = p;
+    bool quoted = false; // a double quote came first, so no comment is cut
+    for (;; ++p) {
+        const char c = *p;
+        if (c >= 'a' && c <= 'z') {
+            *p = static_cast<char>(c - 'a' + 'A');
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ';' && !quoted) {
+            *p = '\0';
+            break;
+        } else if (c == '\0' || c == ':' || is_blank(c)) {
+            break;
+        }
+    }
+    word_end = p;
+    if (*p == '\0')
+        return p == word ? nullptr : word;
+    if (*p == ':')
+        return word; // a label: the rest of the line is not read
+    // The word ends at a blank: cut the rest; its blanks at the end go, this one too.
+    char* end = p + 1;
+    if (!quoted) {
+        end += std::strcspn(end, "\";");
+        if (*end == '"')
+            end += std::strlen(end);
+    } else {
         end += std::strlen(end);
-    while (end > line && is_blank(end[-1]))
+    }
+    while (end > p && is_blank(end[-1]))
         --end;
     *end = '\0';
-}
-
-// Upper-cases the first word of the text, up to the end of the text, a ':' or a blank;
-// returns where it ends.
-char* upcase_word(char* word) {
-    for (;; ++word) {
-        const char c = *word;
-        if (c >= 'a' && c <= 'z')
-            *word = static_cast<char>(c - 'a' + 'A');
-        else if (c == '\0' || c == ':' || is_blank(c))
-            return word;
-    }
+    return word;
 }
 
 // The statements that take their raw operand text and align themselves.
@@ -71,14 +94,12 @@ void assemble_self_aligning(AssemblyContext& ctx, const StatementWord& word, cha
 
 } // namespace
 
-void process_line(AssemblyContext& ctx) {
-    // The leading blanks hold no comment, so they are skipped first.
-    char* word = ctx.line + std::strspn(ctx.line, " \t");
-    cut_comment_and_blanks(word);
-    if (*word == '\0')
+void process_line(AssemblyContext& ctx, char* line) {
+    char* end = nullptr;
+    char* word = cut_line(line, end);
+    if (word == nullptr)
         return;
 
-    char* end = upcase_word(word);
     char* operand_text = nullptr;
     if (*end == ':') {
         *end = '\0';

@@ -5,6 +5,25 @@
 
 namespace quendrix {
 
+char* LineReader::take_line_in_place(std::size_t capacity) {
+    std::span<unsigned char> bytes = file_.buffered_in_place();
+    if (bytes.empty())
+        return nullptr; // the end of the file: read_line notes it
+    void* found = std::memchr(bytes.data(), '\n', bytes.size());
+    if (found == nullptr)
+        return nullptr; // the end of the buffer or of the file comes first
+    auto* line = reinterpret_cast<char*>(bytes.data());
+    const auto chunk = static_cast<std::size_t>(static_cast<char*>(found) - line);
+    std::size_t length = chunk;
+    if (length > 0 && line[length - 1] == '\r')
+        --length; // a carriage return and line feed pair is one newline
+    if (length > capacity)
+        return nullptr;
+    line[length] = '\0';
+    file_.consume(chunk + 1);
+    return line;
+}
+
 LineReader::Result LineReader::read_line(char* line, std::size_t capacity) {
     // The line's bytes are found a buffer at a time with memchr; only the first
     // `capacity` of them are stored.

@@ -13,6 +13,10 @@ class LineReader {
     enum class Result { Line, TooLong };
     // Reads the next line into `line` (at most `capacity` characters, then a terminator).
     Result read_line(char* line, std::size_t capacity);
+    // The next line where it lies in the read-ahead buffer, terminated there, when all of
+    // it and its newline are buffered and it holds at most `capacity` characters; valid
+    // until the next read. Otherwise nullptr, nothing is consumed, and read_line takes it.
+    char* take_line_in_place(std::size_t capacity);
     // True once a read has reached the end of the file.
     bool at_end() const { return at_end_; }
 

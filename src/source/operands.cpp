@@ -35,10 +35,13 @@ namespace {
 // upper-cased as part of this operand.
 char* cut_and_upcase_operand(char* text) {
     bool cutting = true;
-    for (char* p = text; *p != '\0'; ++p) {
-        char c = *p;
-        if (c >= 'a' && c <= 'z') {
-            *p = static_cast<char>(c - 'a' + 'A');
+    for (char* p = text;; ++p) {
+        const char c = *p;
+        if (c > ';') { // most characters: of these only a..z change
+            if (c >= 'a' && c <= 'z')
+                *p = static_cast<char>(c - 'a' + 'A');
+        } else if (c == '\0') {
+            return nullptr;
         } else if (cutting && c == ';') {
             cutting = false;
         } else if (cutting && c == ',') {
@@ -46,7 +49,6 @@ char* cut_and_upcase_operand(char* text) {
             return skip_blanks(p + 1);
         }
     }
-    return nullptr;
 }
 
 } // namespace

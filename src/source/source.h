@@ -11,8 +11,8 @@ namespace quendrix {
 
 // Reads and assembles a whole source file; returns true when it cannot be opened.
 bool assemble_file(AssemblyContext& ctx, const std::string& name);
-// Assembles the line in ctx.line.
-void process_line(AssemblyContext& ctx);
+// Assembles one line (at most MAX_LINE_LENGTH characters, terminated), changing it in place.
+void process_line(AssemblyContext& ctx, char* line);
 
 // !IF with its operand text (or nullptr) and !ENDIF; their errors end the run.
 void open_if_level(AssemblyContext& ctx, char* operand_text);

@@ -5,27 +5,6 @@
 
 namespace quendrix {
 
-std::uint32_t hash_name(std::string_view name) {
-    // Eight bytes at a time with a multiply-xorshift mix: names are short, and every
-    // byte changes the result.
-    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
-    const char* p = name.data();
-    std::size_t n = name.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
-        h ^= h >> 31;
-    }
-    std::uint64_t tail = 0;
-    for (std::size_t i = 0; i < n; ++i)
-        tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
-    h = (h ^ tail) * 0x94D049BB133111EBull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
 Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash) {
     if (slots_.empty())
         return nullptr;

@@ -19,6 +19,7 @@
 #include "core/records.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -27,8 +28,56 @@
 
 namespace quendrix {
 
-// The hash of a name, as the identifier index uses it.
-std::uint32_t hash_name(std::string_view name);
+namespace hash_detail {
+
+inline std::uint64_t byte_at(const char* p, std::size_t i) {
+    return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+}
+
+// The last 0 to 7 bytes of a name as one number, the first byte lowest. On a little-endian
+// machine two loads that may overlap give the same number without a loop over the bytes.
+inline std::uint64_t tail_bytes(const char* p, std::size_t n) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n >= 4) {
+            std::uint32_t low;
+            std::uint32_t high;
+            std::memcpy(&low, p, 4);
+            std::memcpy(&high, p + n - 4, 4);
+            return low | (static_cast<std::uint64_t>(high) << (8 * (n - 4)));
+        }
+        if (n == 0)
+            return 0;
+        return byte_at(p, 0) | byte_at(p, n / 2) | byte_at(p, n - 1);
+    } else {
+        std::uint64_t tail = 0;
+        for (std::size_t i = 0; i < n; ++i)
+            tail |= byte_at(p, i);
+        return tail;
+    }
+}
+
+} // namespace hash_detail
+
+// The hash of a name, as the identifier index uses it. Inline: it runs for every
+// statement word and name.
+inline std::uint32_t hash_name(std::string_view name) {
+    // Eight bytes at a time with a multiply-xorshift mix: names are short, and every
+    // byte changes the result.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ name.size();
+    const char* p = name.data();
+    std::size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+        h ^= h >> 31;
+    }
+    const std::uint64_t tail = hash_detail::tail_bytes(p, n);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+}
 
 class IdentifierTable {
   public:

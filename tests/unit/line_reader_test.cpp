@@ -12,7 +12,8 @@
 namespace quendrix {
 namespace {
 
-// Writes `content` to a temporary file and reads it back as lines.
+// Writes `content` to a temporary file and reads it back as lines, as the assembler does:
+// in place where the reader allows, copied otherwise.
 std::vector<std::string> lines_of(const std::string& content, bool* too_long = nullptr) {
     // ctest runs the tests in parallel processes: one file name per process.
     std::filesystem::path path = std::filesystem::temp_directory_path() /
@@ -24,6 +25,10 @@ std::vector<std::string> lines_of(const std::string& content, bool* too_long = n
     std::vector<std::string> lines;
     char line[256];
     while (!reader.at_end()) {
+        if (const char* in_place = reader.take_line_in_place(255)) {
+            lines.emplace_back(in_place);
+            continue;
+        }
         if (reader.read_line(line, 255) == LineReader::Result::TooLong) {
             if (too_long)
                 *too_long = true;
@@ -63,6 +68,9 @@ TEST(LineReader, LineLengthLimit) {
     EXPECT_FALSE(too_long);
     lines_of(std::string(256, 'A'), &too_long);
     EXPECT_TRUE(too_long);
+    too_long = false;
+    lines_of(std::string(256, 'A') + "\nB\n", &too_long);
+    EXPECT_TRUE(too_long) << "a whole buffered line is held to the limit too";
 }
 
 TEST(InputFile, ADirectoryDoesNotOpen) {
