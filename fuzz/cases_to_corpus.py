@@ -84,14 +84,14 @@ def parse(path):
         elif line.startswith("args:"):
             cases[-1]["args"] = split_args(line[5:])
         elif line.startswith("file ") and line.endswith(":"):
-            spec = line[5:-1]
+            plan = line[5:-1]
             flags = ""
-            if " (" in spec:
-                spec, flags = spec.split(" (", 1)
+            if " (" in plan:
+                plan, flags = plan.split(" (", 1)
             content = text_block(b"\r\n" if "crlf" in flags else b"\n")
             if "no newline" in flags and content:
                 content = content[:-1]
-            cases[-1]["files"].append((spec, content, False))
+            cases[-1]["files"].append((plan, content, False))
         elif line.startswith("bytes ") and line.endswith(":"):
             cases[-1]["files"].append((line[6:-1], hex_block(), False))
         elif line.startswith("fill "):

@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     quendrix::fuzz::ByteChooser choose(data, size);
-    quendrix::fuzz::RunSpec spec = quendrix::fuzz::generate_run(choose);
-    if (!quendrix::fuzz::is_runnable(spec))
+    quendrix::fuzz::RunPlan plan = quendrix::fuzz::generate_run(choose);
+    if (!quendrix::fuzz::is_runnable(plan))
         return 0;
-    quendrix::fuzz::run_checked(spec, true);
+    quendrix::fuzz::run_checked(plan, true);
     return 0;
 }

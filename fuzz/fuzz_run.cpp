@@ -7,9 +7,9 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    quendrix::fuzz::RunSpec spec = quendrix::fuzz::parse_run_input(data, size);
-    if (!quendrix::fuzz::is_runnable(spec))
+    quendrix::fuzz::RunPlan plan = quendrix::fuzz::parse_run_input(data, size);
+    if (!quendrix::fuzz::is_runnable(plan))
         return 0;
-    quendrix::fuzz::run_checked(spec, true);
+    quendrix::fuzz::run_checked(plan, true);
     return 0;
 }

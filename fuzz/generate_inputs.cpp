@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
     unsigned long first = argc > 3 ? std::strtoul(argv[3], nullptr, 10) : 1;
     for (unsigned long seed = first; seed < first + count; ++seed) {
         quendrix::fuzz::RandomChooser choose(static_cast<std::uint32_t>(seed), 4000);
-        quendrix::fuzz::RunSpec spec = quendrix::fuzz::generate_run(choose);
+        quendrix::fuzz::RunPlan plan = quendrix::fuzz::generate_run(choose);
         std::ofstream(folder / ("generated-" + std::to_string(seed)), std::ios::binary)
-            << quendrix::fuzz::format_run_input(spec);
+            << quendrix::fuzz::format_run_input(plan);
     }
     return 0;
 }

@@ -34,9 +34,9 @@ constexpr std::int64_t MAX_NORMAL_SEEK = 1 << 20;
 constexpr std::size_t MAX_INCLUDES = 4;
 constexpr std::size_t MAX_INCRAWS = 16;
 
-[[noreturn]] void fail(const std::string& what, const RunSpec& spec) {
+[[noreturn]] void fail(const std::string& what, const RunPlan& plan) {
     std::fprintf(stderr, "\n*** invariant broken: %s\n*** args:", what.c_str());
-    for (const std::string& arg : spec.args)
+    for (const std::string& arg : plan.args)
         std::fprintf(stderr, " [%s]", arg.c_str());
     std::fprintf(stderr, "\n");
     std::abort();
@@ -194,8 +194,8 @@ bool same_file(const std::string& a, const std::string& b) {
     return fs::is_regular_file(a, error) && fs::equivalent(a, b, error) && !error;
 }
 
-void lay_out(const RunSpec& spec) {
-    for (const ScratchFile& file : spec.files) {
+void lay_out(const RunPlan& plan) {
+    for (const ScratchFile& file : plan.files) {
         std::error_code error;
         fs::path path = scratch() / file.name;
         if (file.is_dir) {
@@ -209,9 +209,9 @@ void lay_out(const RunSpec& spec) {
 }
 
 // The final content of every regular input file, as laid out.
-std::vector<std::pair<std::string, std::string>> inputs_as_laid_out(const RunSpec& spec) {
+std::vector<std::pair<std::string, std::string>> inputs_as_laid_out(const RunPlan& plan) {
     std::vector<std::pair<std::string, std::string>> inputs;
-    for (const ScratchFile& file : spec.files) {
+    for (const ScratchFile& file : plan.files) {
         std::error_code error;
         if (file.is_dir || !fs::is_regular_file(scratch() / file.name, error))
             continue;
@@ -356,12 +356,12 @@ Kind classify_message(std::string_view line, Position& where) {
 // Standard error holds only the assembler's own messages, each on a line of its own, and
 // nothing but a failed write follows a message that ends the run. Standard output holds the
 // usage text or listing lines.
-void check_messages(const RunResult& result, const RunSpec& spec, bool usage) {
+void check_messages(const RunResult& result, const RunPlan& plan, bool usage) {
     if (!result.err.empty() && result.err.back() != '\n')
-        fail("standard error does not end with a newline", spec);
+        fail("standard error does not end with a newline", plan);
     // The lines of each file as laid out (the last file of a name is the one laid out).
     std::map<std::string, long> line_counts;
-    for (const ScratchFile& file : spec.files) {
+    for (const ScratchFile& file : plan.files) {
         if (file.is_dir)
             line_counts.erase(file.name);
         else
@@ -373,13 +373,13 @@ void check_messages(const RunResult& result, const RunSpec& spec, bool usage) {
         Position where;
         Kind kind = classify_message(line, where);
         if (kind == Kind::Bad)
-            fail("unexpected message \"" + line + "\"", spec);
+            fail("unexpected message \"" + line + "\"", plan);
         // A statement message names a line that its file has.
         auto named = line_counts.find(where.file);
         if (named != line_counts.end() && where.line > named->second)
-            fail("message about a line past the end of its file: \"" + line + "\"", spec);
+            fail("message about a line past the end of its file: \"" + line + "\"", plan);
         if (ended && line != msg::WRITE_FAILED)
-            fail("message \"" + line + "\" after the run had ended", spec);
+            fail("message \"" + line + "\" after the run had ended", plan);
         ended = ended || kind == Kind::Fatal;
     }
     if (usage)
@@ -389,23 +389,23 @@ void check_messages(const RunResult& result, const RunSpec& spec, bool usage) {
         std::size_t equals = line.find(" = ");
         if (equals == std::string::npos || !line.ends_with('h') ||
             !is_hex_number(std::string_view(line).substr(equals + 3, line.size() - equals - 4)))
-            fail("unexpected listing line \"" + line + "\"", spec);
+            fail("unexpected listing line \"" + line + "\"", plan);
     }
 }
 
-RunResult run_once(const RunSpec& spec) {
+RunResult run_once(const RunPlan& plan) {
     empty_scratch();
-    lay_out(spec);
-    const auto inputs = inputs_as_laid_out(spec);
+    lay_out(plan);
+    const auto inputs = inputs_as_laid_out(plan);
     WorkingDirectory here;
 
-    const bool usage = spec.args.size() < 2 || spec.args[0].starts_with("/?");
+    const bool usage = plan.args.size() < 2 || plan.args[0].starts_with("/?");
     std::string source, output;
     std::vector<std::string> roms;
     if (!usage) {
-        source = spec.args[0];
-        output = spec.args[1];
-        roms = template_names(std::span(spec.args).subspan(2));
+        source = plan.args[0];
+        output = plan.args[1];
+        roms = template_names(std::span(plan.args).subspan(2));
     }
     const bool output_is_source = !usage && same_file(output, source);
     bool output_is_rom = false;
@@ -417,7 +417,7 @@ RunResult run_once(const RunSpec& spec) {
         may_change.push_back(!usage && !output_is_source && !output_is_rom &&
                              same_file(output, input.first));
 
-    std::vector<std::string> arg_texts = spec.args;
+    std::vector<std::string> arg_texts = plan.args;
     std::vector<char*> argv;
     static char program[] = "quendrix";
     argv.push_back(program);
@@ -432,27 +432,27 @@ RunResult run_once(const RunSpec& spec) {
     result.err = err.take();
 
     if (result.status != 0 && result.status != 1)
-        fail("exit status " + std::to_string(result.status), spec);
+        fail("exit status " + std::to_string(result.status), plan);
     if ((result.status == 1) != !result.err.empty())
         fail("status " + std::to_string(result.status) + " with standard error \"" + result.err +
                  "\"",
-             spec);
-    check_messages(result, spec, usage);
+             plan);
+    check_messages(result, plan, usage);
     if (output_is_source || output_is_rom) {
         std::string expected =
             std::string(output_is_source ? msg::OUTPUT_IS_SOURCE : msg::OUTPUT_IS_TEMPLATE) + "\n";
         if (result.err != expected)
-            fail("output names an input, but standard error is \"" + result.err + "\"", spec);
+            fail("output names an input, but standard error is \"" + result.err + "\"", plan);
     } else if (contains(result.err, msg::OUTPUT_IS_SOURCE) ||
                contains(result.err, msg::OUTPUT_IS_TEMPLATE)) {
-        fail("refused an output that is no input file", spec);
+        fail("refused an output that is no input file", plan);
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (may_change[i])
             continue;
         const auto& [name, content] = inputs[i];
         if (read_file(name) != content)
-            fail("input file " + name + " was changed", spec);
+            fail("input file " + name + " was changed", plan);
     }
 
     std::error_code error;
@@ -467,23 +467,23 @@ RunResult run_once(const RunSpec& spec) {
 
 } // namespace
 
-bool is_runnable(const RunSpec& spec) {
-    for (const ScratchFile& file : spec.files) {
+bool is_runnable(const RunPlan& plan) {
+    for (const ScratchFile& file : plan.files) {
         if (!is_scratch_name(file.name))
             return false;
         if (contains(file.content, "\"/") || contains(file.content, "/..") ||
             contains(file.content, "\".."))
             return false;
     }
-    if (spec.args.size() >= 2 && !spec.args[0].starts_with("/?")) {
-        if (!is_safe_input_name(spec.args[0]) || !is_safe_output_name(spec.args[1]))
+    if (plan.args.size() >= 2 && !plan.args[0].starts_with("/?")) {
+        if (!is_safe_input_name(plan.args[0]) || !is_safe_output_name(plan.args[1]))
             return false;
-        std::vector<std::string> roms = template_names(std::span(spec.args).subspan(2));
+        std::vector<std::string> roms = template_names(std::span(plan.args).subspan(2));
         for (const std::string& rom : roms)
             if (!is_safe_input_name(rom))
                 return false;
         std::size_t includes = 0, incraws = 0;
-        for (const ScratchFile& file : spec.files) {
+        for (const ScratchFile& file : plan.files) {
             includes += count_words(file.content, "include");
             incraws += count_words(file.content, "incraw");
             if (roms.empty() && !seek_lines_are_bounded(file.content))
@@ -495,14 +495,14 @@ bool is_runnable(const RunSpec& spec) {
     return true;
 }
 
-RunResult run_checked(const RunSpec& spec, bool repeat) {
+RunResult run_checked(const RunPlan& plan, bool repeat) {
     make_scratch();
-    RunResult first = run_once(spec);
+    RunResult first = run_once(plan);
     if (repeat) {
-        RunResult second = run_once(spec);
+        RunResult second = run_once(plan);
         if (second.status != first.status || second.out != first.out || second.err != first.err ||
             second.has_output != first.has_output || second.output != first.output)
-            fail("a second run of the same input gave another result", spec);
+            fail("a second run of the same input gave another result", plan);
     }
     remove_scratch();
     return first;

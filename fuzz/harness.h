@@ -15,7 +15,7 @@ struct ScratchFile {
     bool is_dir = false;
 };
 
-struct RunSpec {
+struct RunPlan {
     std::vector<std::string> args; // after the program name
     std::vector<ScratchFile> files;
 };
@@ -29,14 +29,14 @@ struct RunResult {
     std::string output; // the output file, when it is a regular file in the scratch folder
 };
 
-// True when the spec may be run here: file names stay inside the scratch folder, the output
+// True when the plan may be run here: file names stay inside the scratch folder, the output
 // is a scratch file or /dev/null or /dev/full, and the run cannot grow past what a fuzzing
 // process may spend (padding !SEEK of normal mode, exponential self-inclusion).
-bool is_runnable(const RunSpec& spec);
+bool is_runnable(const RunPlan& plan);
 
 // Lays out the files, runs the assembler in-process, checks the invariants (aborting with a
 // description when one fails) and removes the files again. `repeat` runs it a second time
 // and compares.
-RunResult run_checked(const RunSpec& spec, bool repeat);
+RunResult run_checked(const RunPlan& plan, bool repeat);
 
 } // namespace quendrix::fuzz

@@ -449,8 +449,8 @@ struct Generator {
         return text;
     }
 
-    RunSpec run() {
-        RunSpec spec;
+    RunPlan run() {
+        RunPlan plan;
         // The command line first: it decides whether !SEEK pads (normal mode) or seeks.
         std::string source_name = "main.s";
         switch (choose.below(24)) {
@@ -489,55 +489,55 @@ struct Generator {
         default:
             break;
         }
-        spec.args = {source_name, output_name};
+        plan.args = {source_name, output_name};
         for (std::uint32_t n = choose.below(5); n > 0; --n) {
             switch (choose.below(9)) {
             case 0:
             case 1:
-                spec.args.push_back(cased("/V"));
+                plan.args.push_back(cased("/V"));
                 break;
             case 2:
-                spec.args.push_back(cased("/L"));
+                plan.args.push_back(cased("/L"));
                 break;
             case 3:
-                spec.args.push_back(cased("/E"));
-                spec.args.push_back(name());
+                plan.args.push_back(cased("/E"));
+                plan.args.push_back(name());
                 break;
             case 4:
-                spec.args.push_back(cased("/I"));
-                spec.args.push_back(name());
-                spec.args.push_back(literal());
+                plan.args.push_back(cased("/I"));
+                plan.args.push_back(name());
+                plan.args.push_back(literal());
                 break;
             case 5:
             case 6:
-                spec.args.push_back(cased("/H"));
-                spec.args.push_back(choose.one_in(6) ? "missing.bin" : "rom.bin");
+                plan.args.push_back(cased("/H"));
+                plan.args.push_back(choose.one_in(6) ? "missing.bin" : "rom.bin");
                 rom_mode = true;
                 break;
             case 7:
-                spec.args.push_back("/X");
+                plan.args.push_back("/X");
                 break;
             default:
-                spec.args.push_back(choose.one_in(2) ? "/I" : "word");
+                plan.args.push_back(choose.one_in(2) ? "/I" : "word");
                 break;
             }
         }
         if (choose.one_in(4))
-            spec.args.push_back(cased("/V"));
+            plan.args.push_back(cased("/V"));
 
-        spec.files.push_back({"main.s", source(200), false});
-        spec.files.push_back({"inc1.s", source(30), false});
-        spec.files.push_back({"inc2.s", source(30), false});
-        spec.files.push_back({"rom.bin", bytes(choose.one_in(2) ? 64 : 2048), false});
-        spec.files.push_back({"raw.bin", bytes(600), false});
-        spec.files.push_back({"folder", "", true});
-        return spec;
+        plan.files.push_back({"main.s", source(200), false});
+        plan.files.push_back({"inc1.s", source(30), false});
+        plan.files.push_back({"inc2.s", source(30), false});
+        plan.files.push_back({"rom.bin", bytes(choose.one_in(2) ? 64 : 2048), false});
+        plan.files.push_back({"raw.bin", bytes(600), false});
+        plan.files.push_back({"folder", "", true});
+        return plan;
     }
 };
 
 } // namespace
 
-RunSpec generate_run(Chooser& choose) {
+RunPlan generate_run(Chooser& choose) {
     Generator generator{choose, false, 0, 3, 10, {}};
     return generator.run();
 }

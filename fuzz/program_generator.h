@@ -47,6 +47,6 @@ class RandomChooser : public Chooser {
     std::size_t budget_;
 };
 
-RunSpec generate_run(Chooser& choose);
+RunPlan generate_run(Chooser& choose);
 
 } // namespace quendrix::fuzz

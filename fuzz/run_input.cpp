@@ -28,11 +28,11 @@ std::vector<std::string> split_args(std::string_view line) {
 
 } // namespace
 
-RunSpec parse_run_input(const std::uint8_t* data, std::size_t size) {
+RunPlan parse_run_input(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    RunSpec spec;
+    RunPlan plan;
     std::size_t newline = text.find('\n');
-    spec.args = split_args(text.substr(0, newline));
+    plan.args = split_args(text.substr(0, newline));
     std::string_view rest = newline == std::string_view::npos ? "" : text.substr(newline + 1);
 
     ScratchFile current{"main.s", "", false};
@@ -56,7 +56,7 @@ RunSpec parse_run_input(const std::uint8_t* data, std::size_t size) {
         if (content_end < start)
             content_end = start;
         current.content = std::string(rest.substr(start, content_end - start));
-        spec.files.push_back(current);
+        plan.files.push_back(current);
         if (marker == std::string_view::npos)
             break;
         std::size_t line_end = rest.find('\n', marker);
@@ -73,24 +73,24 @@ RunSpec parse_run_input(const std::uint8_t* data, std::size_t size) {
             current.name = std::string(line.substr(2));
         }
         if (line_end == std::string_view::npos) {
-            spec.files.push_back(current);
+            plan.files.push_back(current);
             break;
         }
         start = line_end + 1;
     }
-    return spec;
+    return plan;
 }
 
-std::string format_run_input(const RunSpec& spec) {
+std::string format_run_input(const RunPlan& plan) {
     std::string text;
-    for (std::size_t i = 0; i < spec.args.size(); ++i) {
+    for (std::size_t i = 0; i < plan.args.size(); ++i) {
         if (i > 0)
             text += ' ';
-        text += spec.args[i].empty() ? "\"\"" : spec.args[i];
+        text += plan.args[i].empty() ? "\"\"" : plan.args[i];
     }
     text += '\n';
     bool first = true;
-    for (const ScratchFile& file : spec.files) {
+    for (const ScratchFile& file : plan.files) {
         if (first && file.name == "main.s" && !file.is_dir) {
             text += file.content;
         } else {

@@ -19,7 +19,7 @@
 
 namespace quendrix::fuzz {
 
-RunSpec parse_run_input(const std::uint8_t* data, std::size_t size);
-std::string format_run_input(const RunSpec& spec);
+RunPlan parse_run_input(const std::uint8_t* data, std::size_t size);
+std::string format_run_input(const RunPlan& plan);
 
 } // namespace quendrix::fuzz

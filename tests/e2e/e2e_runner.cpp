@@ -227,17 +227,17 @@ std::vector<Case> parse_cases(const std::string& path) {
         if (line.rfind("args:", 0) == 0) {
             c.args = split_args(line.substr(5));
         } else if (line.rfind("file ", 0) == 0 && line.back() == ':') {
-            std::string spec = line.substr(5, line.size() - 6);
+            std::string header = line.substr(5, line.size() - 6);
             InputFile f;
             bool no_newline = false, crlf = false;
-            std::size_t paren = spec.find(" (");
+            std::size_t paren = header.find(" (");
             if (paren != std::string::npos) {
-                std::string flags = spec.substr(paren + 2);
+                std::string flags = header.substr(paren + 2);
                 no_newline = flags.find("no newline") != std::string::npos;
                 crlf = flags.find("crlf") != std::string::npos;
-                spec = spec.substr(0, paren);
+                header = header.substr(0, paren);
             }
-            f.name = spec;
+            f.name = header;
             text_block(i, f.content, crlf ? "\r\n" : "\n");
             if (no_newline && !f.content.empty())
                 f.content.pop_back();
