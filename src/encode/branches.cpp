@@ -1,6 +1,7 @@
 #include "encode/branches.h"
 
 #include "core/messages.h"
+#include "encode/instruction_words.h"
 #include "driver/report.h"
 #include "symbols/identifiers.h"
 
@@ -112,8 +113,7 @@ void resolve_fixups(AssemblyContext& ctx) {
             emit_word(ctx, value);
             break;
         case FIXUP_HILO: {
-            std::uint32_t high = ((value >> 16) + ((value >> 15) & 1)) & 0xFFFF;
-            emit_half(ctx, high);
+            emit_half(ctx, words::high_half(value));
             ctx.output.seek(ctx.output.position() + 2); // the MOVEA's first halfword stays
             emit_half(ctx, value & 0xFFFF);
             break;

@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "encode/branches.h"
 #include "expr/expressions.h"
-#include "macros/instruction_words.h"
+#include "encode/instruction_words.h"
 #include "macros/macros.h"
 #include "symbols/identifiers.h"
 #include "symbols/registers.h"

@@ -2,7 +2,7 @@
 // register that carries the alias SP.
 
 #include "core/messages.h"
-#include "macros/instruction_words.h"
+#include "encode/instruction_words.h"
 #include "macros/macros.h"
 #include "source/operands.h"
 #include "symbols/registers.h"

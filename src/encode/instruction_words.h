@@ -1,5 +1,6 @@
 #pragma once
-// First halfwords of the instructions that the macros write.
+// First halfwords of the instructions that the macros write, and the split of a 32-bit
+// value into the halves of a MOVHI and a following signed 16-bit immediate.
 
 #include <cstdint>
 
