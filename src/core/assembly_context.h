@@ -41,7 +41,7 @@ struct AssemblyContext {
     ConditionalStack conditionals;
     int include_depth = 0;
 
-    char line[MAX_LINE_LENGTH + 1] = {};
+    char line[MAX_LINE_LENGTH + 1 + LINE_SLACK] = {};
     OperandList operands;
     SourcePosition where;
 
@@ -58,8 +58,8 @@ inline void emit_byte(AssemblyContext& ctx, std::uint32_t b) {
     ++ctx.PC;
 }
 inline void emit_half(AssemblyContext& ctx, std::uint32_t v) {
-    emit_byte(ctx, v & 0xFF);
-    emit_byte(ctx, (v >> 8) & 0xFF);
+    ctx.output.put_half(static_cast<std::uint16_t>(v));
+    ctx.PC += 2;
 }
 inline void emit_word(AssemblyContext& ctx, std::uint32_t v) {
     emit_half(ctx, v & 0xFFFF);

@@ -29,6 +29,20 @@ class OutputImage {
         if (position_ > size_)
             size_ = position_;
     }
+    // Writes two bytes, the low byte of `half` first.
+    void put_half(std::uint16_t half) {
+        if ((position_ >> PAGE_BITS) == cached_index_ && (position_ & PAGE_MASK) != PAGE_MASK) {
+            std::uint8_t* at = cached_page_ + (position_ & PAGE_MASK);
+            at[0] = static_cast<std::uint8_t>(half);
+            at[1] = static_cast<std::uint8_t>(half >> 8);
+            position_ += 2;
+            if (position_ > size_)
+                size_ = position_;
+            return;
+        }
+        put(static_cast<std::uint8_t>(half));
+        put(static_cast<std::uint8_t>(half >> 8));
+    }
     void write(const std::uint8_t* data, std::size_t count);
 
     std::uint64_t position() const { return position_; }

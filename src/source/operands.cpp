@@ -1,5 +1,6 @@
 #include "source/operands.h"
 
+#include <array>
 #include <cstring>
 
 namespace quendrix {
@@ -63,6 +64,48 @@ bool split_operands(AssemblyContext& ctx, char* text) {
         text = cut_and_upcase_operand(text);
     }
     return false;
+}
+
+OperandSplit split_unquoted_operands(AssemblyContext& ctx, char* rest) {
+    OperandList& ops = ctx.operands;
+    ops.count = 0;
+    if (rest == nullptr)
+        return OperandSplit::DONE;
+    // The first three commas are noted rather than cut, so that a quote found later leaves
+    // the text as it was apart from its upper case, which the quoted path does not mind.
+    std::array<char*, 3> commas{};
+    std::size_t comma_count = 0;
+    char* text_end = rest; // just after the last character that is not a blank
+    char* p = rest;
+    for (;; ++p) {
+        const char c = *p;
+        if (c >= 'a' && c <= 'z') {
+            *p = static_cast<char>(c - 'a' + 'A');
+        } else if (c == '\0' || c == ';') {
+            break;
+        } else if (c == '"') {
+            return OperandSplit::HAS_QUOTE;
+        } else if (is_blank(c)) {
+            continue;
+        } else if (c == ',' && comma_count < commas.size()) {
+            commas[comma_count++] = p;
+        }
+        text_end = p + 1;
+    }
+    *text_end = '\0';
+    if (text_end == rest)
+        return OperandSplit::DONE; // only blanks, or a comment: no operand text
+    ops.text[ops.count++] = rest;
+    for (std::size_t i = 0; i < comma_count; ++i) {
+        *commas[i] = '\0';
+        char* next = skip_blanks(commas[i] + 1);
+        if (next == nullptr)
+            break;
+        if (ops.count == 3)
+            return OperandSplit::TOO_MANY;
+        ops.text[ops.count++] = next;
+    }
+    return OperandSplit::DONE;
 }
 
 } // namespace quendrix

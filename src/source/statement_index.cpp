@@ -1,7 +1,5 @@
 #include "source/statement_index.h"
 
-#include "symbols/identifier_table.h"
-
 #include <array>
 #include <vector>
 
@@ -25,14 +23,17 @@ class StatementIndex {
             add({named.word, WordClass::NAMED, 0, nullptr, named.handler});
     }
 
-    const StatementWord* find(std::string_view word) const {
-        for (std::size_t i = hash_name(word) & MASK;; i = (i + 1) & MASK) {
+    const StatementWord* find(const WordKey& word) const {
+        if (word.length > WordKey::CAPACITY)
+            return nullptr;
+        for (std::size_t i = slot_of(word);; i = (i + 1) & MASK) {
             const std::uint16_t entry = slots_[i];
             if (entry == 0)
                 return nullptr;
-            const StatementWord& candidate = words_[entry - 1];
-            if (candidate.word == word)
-                return &candidate;
+            const Entry& candidate = words_[entry - 1];
+            if (candidate.key.low == word.low && candidate.key.high == word.high &&
+                candidate.key.length == word.length)
+                return &candidate.word;
         }
     }
 
@@ -40,23 +41,33 @@ class StatementIndex {
     static constexpr std::size_t SLOTS = 1024;
     static constexpr std::size_t MASK = SLOTS - 1;
 
+    struct Entry {
+        WordKey key;
+        StatementWord word;
+    };
+
+    static std::size_t slot_of(const WordKey& key) {
+        const std::uint64_t h = (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xBF58476D1CE4E5B9ull);
+        return static_cast<std::size_t>(h >> 40) & MASK;
+    }
+
     void add(const StatementWord& word) {
-        words_.push_back(word);
-        std::size_t i = hash_name(word.word) & MASK;
+        words_.push_back({WordKey::of(word.word), word});
+        std::size_t i = slot_of(words_.back().key);
         while (slots_[i] != 0)
             i = (i + 1) & MASK;
         slots_[i] = static_cast<std::uint16_t>(words_.size());
     }
 
-    std::vector<StatementWord> words_;
+    std::vector<Entry> words_;
     std::array<std::uint16_t, SLOTS> slots_{}; // entry number + 1; 0 marks a free slot
 };
 
 } // namespace
 
-const StatementWord* find_statement_word(std::string_view word) {
+const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high, std::size_t length) {
     static const StatementIndex index;
-    return index.find(word);
+    return index.find({low, high, length});
 }
 
 } // namespace quendrix

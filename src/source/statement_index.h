@@ -22,7 +22,38 @@ struct StatementWord {
     StatementHandler handler = nullptr;            // NAMED
 };
 
+// A statement word packed into two numbers, its first byte lowest, as the dispatcher builds
+// it while it upper-cases the word: no statement word is longer than 16 characters, so a
+// word compares with an entry in two comparisons.
+struct WordKey {
+    static constexpr std::size_t CAPACITY = 16;
+    std::uint64_t low = 0;
+    std::uint64_t high = 0;
+    std::size_t length = 0; // of the whole word, also beyond CAPACITY
+
+    void append(char c) {
+        if (length < CAPACITY) {
+            std::uint64_t& part = length < 8 ? low : high;
+            part |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * (length % 8));
+        }
+        ++length;
+    }
+    static WordKey of(std::string_view word) {
+        WordKey key;
+        for (char c : word)
+            key.append(c);
+        return key;
+    }
+};
+
 // The entry of an upper-cased statement word, or nullptr when the word is none of them.
-const StatementWord* find_statement_word(std::string_view word);
+// The key's parts are passed one by one so that a key built in registers stays there.
+const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high, std::size_t length);
+inline const StatementWord* find_statement_word(const WordKey& word) {
+    return find_statement_word(word.low, word.high, word.length);
+}
+inline const StatementWord* find_statement_word(std::string_view word) {
+    return find_statement_word(WordKey::of(word));
+}
 
 } // namespace quendrix

@@ -32,7 +32,7 @@ bool is_digit(char c) {
 
 } // namespace
 
-std::optional<int> parse_register(const AssemblyContext& ctx, const char* text) {
+std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* text) {
     if (text[0] == '\0')
         return std::nullopt;
     // Aliases come first, lowest register first, also in the "$" form. Only the registers

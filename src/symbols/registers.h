@@ -21,7 +21,29 @@ inline constexpr SystemRegister SYSTEM_REGISTERS[] = {
 // Empties every alias, then gives SP, GP and LP to registers 3, 4 and 31.
 void reset_register_aliases(AssemblyContext& ctx);
 
-std::optional<int> parse_register(const AssemblyContext& ctx, const char* text);
+// Any general register form: aliases first, then "R" or "$" and a number.
+std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* text);
+
+// The general register that an operand text names, or none. Inline for the common form,
+// "R" and one or two digits when no alias begins with "R".
+inline std::optional<int> parse_register(const AssemblyContext& ctx, const char* text) {
+    if (text[0] == 'R' && !ctx.register_aliases.may_begin_alias('R')) {
+        const auto digit = [](char c) { return static_cast<unsigned>(c - '0'); };
+        const unsigned first = digit(text[1]);
+        if (first > 9)
+            return std::nullopt;
+        if (text[2] == '\0')
+            return static_cast<int>(first);
+        const unsigned second = digit(text[2]);
+        if (second > 9 || text[3] != '\0')
+            return std::nullopt;
+        const unsigned number = first * 10 + second;
+        if (number > 31)
+            return std::nullopt;
+        return static_cast<int>(number);
+    }
+    return parse_any_register(ctx, text);
+}
 std::optional<int> parse_system_register(const char* text);
 
 // Statement handlers; each returns a message or nullptr.
