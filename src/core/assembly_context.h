@@ -41,7 +41,6 @@ struct AssemblyContext {
     ConditionalStack conditionals;
     int include_depth = 0;
 
-    char line[MAX_LINE_LENGTH + 1 + LINE_SLACK] = {};
     OperandList operands;
     SourcePosition where;
 

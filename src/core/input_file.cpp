@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 namespace quendrix {
 
 std::unique_ptr<InputFile> InputFile::open(const char* name) {
@@ -14,6 +16,13 @@ std::unique_ptr<InputFile> InputFile::open(const char* name) {
     if (!input->refill() && std::ferror(file))
         return nullptr;
     return input;
+}
+
+std::optional<std::uint64_t> InputFile::regular_size() const {
+    struct stat status;
+    if (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(status.st_size);
 }
 
 InputFile::~InputFile() {

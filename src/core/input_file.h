@@ -3,8 +3,10 @@
 
 #include "core/records.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace quendrix {
@@ -18,6 +20,8 @@ class InputFile {
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
 
+    // The size of a regular file; none for pipes, devices and the like.
+    std::optional<std::uint64_t> regular_size() const;
     // Reads up to `capacity` bytes; 0 at the end of the file or on a read error.
     std::size_t read(unsigned char* into, std::size_t capacity);
     // The next byte without consuming it, or -1 at the end.

@@ -54,8 +54,7 @@ char* cut_and_upcase_operand(char* text) {
 
 } // namespace
 
-bool split_operands(AssemblyContext& ctx, char* text) {
-    OperandList& ops = ctx.operands;
+bool split_operands(OperandList& ops, char* text) {
     ops.count = 0;
     while (text != nullptr) {
         if (ops.count == 3)
@@ -66,8 +65,7 @@ bool split_operands(AssemblyContext& ctx, char* text) {
     return false;
 }
 
-OperandSplit split_unquoted_operands(AssemblyContext& ctx, char* rest) {
-    OperandList& ops = ctx.operands;
+OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
     ops.count = 0;
     if (rest == nullptr)
         return OperandSplit::DONE;

@@ -22,15 +22,18 @@ void upcase_text(char* text);
 // Ends the first operand of a comma-separated list at its comma; returns where the next
 // operand starts, or nullptr when this one was the last.
 char* next_operand(char* text);
-// Fills ctx.operands from the operand text (nullptr for none), upper-casing each operand;
+// Fills the operand list from the operand text (nullptr for none), upper-casing each operand;
 // returns true when the text holds more than three operands.
-bool split_operands(AssemblyContext& ctx, char* text);
+bool split_operands(OperandList& ops, char* text);
+inline bool split_operands(AssemblyContext& ctx, char* text) {
+    return split_operands(ctx.operands, text);
+}
 
 enum class OperandSplit { DONE, TOO_MANY, HAS_QUOTE };
 // The same for the text after a statement word's blank (or nullptr) when neither the word
 // nor the text has a double quote: cuts the comment and the blanks at the end, upper-cases
 // and splits, in one pass. Gives TOO_MANY for more than three operands, and HAS_QUOTE,
 // with no comma cut yet, when a double quote comes before the comment.
-OperandSplit split_unquoted_operands(AssemblyContext& ctx, char* rest);
+OperandSplit split_unquoted_operands(OperandList& ops, char* rest);
 
 } // namespace quendrix

@@ -3,7 +3,7 @@
 // whose operand is a quoted text.
 
 #include "core/assembly_context.h"
-#include "source/line_reader.h"
+#include "source/lexed_line.h"
 
 #include <string>
 
@@ -11,7 +11,10 @@ namespace quendrix {
 
 // Reads and assembles a whole source file; returns true when it cannot be opened.
 bool assemble_file(AssemblyContext& ctx, const std::string& name);
-// Assembles one line (at most MAX_LINE_LENGTH characters, terminated), changing it in place.
+// Assembles one lexed line.
+void assemble_line(AssemblyContext& ctx, LexedLine& line);
+// Lexes and assembles one line (at most MAX_LINE_LENGTH characters, terminated, with
+// LINE_SLACK readable bytes after it), changing it in place.
 void process_line(AssemblyContext& ctx, char* line);
 
 // !IF with its operand text (or nullptr) and !ENDIF; their errors end the run.

@@ -29,7 +29,7 @@ class TestContext {
 
     // Places the operand texts in the line buffer, as the operand split leaves them.
     void set_operands(const std::vector<const char*>& texts) {
-        char* at = ctx.line;
+        char* at = operand_buffer;
         ctx.operands.count = 0;
         for (const char* text : texts) {
             std::size_t length = std::strlen(text);
@@ -38,6 +38,8 @@ class TestContext {
             at += length + 1;
         }
     }
+
+    char operand_buffer[MAX_LINE_LENGTH + 1 + LINE_SLACK] = {};
 
     std::vector<std::uint8_t> bytes() const {
         std::vector<std::uint8_t> out;

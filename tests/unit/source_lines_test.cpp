@@ -1,0 +1,93 @@
+#include "source/source_lines.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace quendrix {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Reads `content` back through SourceLines as the assembler does. The lines used here are
+// single upper-case words, which lexing leaves as they are, so each line reads back as
+// its word ("" for an empty line, "<too long>" for a line over the limit).
+Lines lines_of(const std::string& content, std::size_t chunk_bytes) {
+    // ctest runs the tests in parallel processes: one file name per process.
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("quendrix-lines-test-" + std::to_string(::getpid()));
+    std::ofstream(path, std::ios::binary) << content;
+    std::unique_ptr<InputFile> file = InputFile::open(path.c_str());
+    EXPECT_TRUE(file);
+    Lines lines;
+    {
+        SourceLines source(std::move(file), chunk_bytes);
+        for (std::span<LexedLine> chunk = source.next(); !chunk.empty(); chunk = source.next())
+            for (const LexedLine& line : chunk)
+                lines.emplace_back(line.shape == LexedLine::Shape::TOO_LONG ? "<too long>"
+                                   : line.word == nullptr                   ? ""
+                                                                            : line.word);
+    }
+    std::filesystem::remove(path);
+    return lines;
+}
+
+// The default chunks, which hold every file here but the longest whole, and the smallest.
+class SourceLinesTest : public testing::TestWithParam<std::size_t> {};
+INSTANTIATE_TEST_SUITE_P(ChunkSizes, SourceLinesTest,
+                         testing::Values(SourceLines::DEFAULT_CHUNK_BYTES,
+                                         SourceLines::MIN_CHUNK_BYTES));
+
+TEST_P(SourceLinesTest, NewlinesCarriageReturnsAndTheLastLine) {
+    EXPECT_EQ(lines_of("A\nB", GetParam()), (Lines{"A", "B"}));
+    EXPECT_EQ(lines_of("A\n", GetParam()), (Lines{"A", ""})) << "a final newline: one more line";
+    EXPECT_EQ(lines_of("", GetParam()), (Lines{""}));
+    EXPECT_EQ(lines_of("A\r\nB\r\n", GetParam()), (Lines{"A", "B", ""}));
+    EXPECT_EQ(lines_of("A\rB\r\r\nC\r", GetParam()), (Lines{"A\rB\r", "C\r"}))
+        << "a bare CR is a character";
+}
+
+TEST_P(SourceLinesTest, LinesAcrossChunkBoundaries) {
+    // Every split of a CR LF pair and of a line over the boundary of the smallest chunk,
+    // and more lines than a chunk holds.
+    const std::string filler = std::string(200, 'F') + "\n" + std::string(200, 'G') + "\n";
+    for (std::size_t pad = 100; pad < 120; ++pad) {
+        const std::string word(pad, 'X');
+        Lines lines = lines_of(filler + word + "\r\nEND\r\n" + word + "\rY\n", GetParam());
+        EXPECT_EQ(lines, (Lines{filler.substr(0, 200), filler.substr(201, 200), word, "END",
+                                word + "\rY", ""}))
+            << pad;
+    }
+    std::string many;
+    Lines expected;
+    for (int i = 0; i < 1000; ++i) {
+        many += i % 2 == 0 ? "A\n" : "\n";
+        expected.push_back(i % 2 == 0 ? "A" : "");
+    }
+    expected.push_back("");
+    EXPECT_EQ(lines_of(many, GetParam()), expected);
+}
+
+TEST_P(SourceLinesTest, LineLengthLimit) {
+    const std::string longest(255, 'A');
+    EXPECT_EQ(lines_of(longest + "\r\nB", GetParam()), (Lines{longest, "B"}));
+    EXPECT_EQ(lines_of(longest + "A", GetParam()), (Lines{"<too long>"}));
+    EXPECT_EQ(lines_of(longest + "\r", GetParam()), (Lines{"<too long>"}))
+        << "at the end of the file a CR is part of the line";
+    EXPECT_EQ(lines_of("B\n" + longest + "A\nC\n", GetParam()), (Lines{"B", "<too long>"}))
+        << "no line is read after one that is too long";
+    EXPECT_EQ(lines_of("B\n" + std::string(100000, 'A') + "\nC\n", GetParam()),
+              (Lines{"B", "<too long>"}));
+}
+
+TEST(InputFile, ADirectoryDoesNotOpen) {
+    EXPECT_FALSE(InputFile::open(std::filesystem::temp_directory_path().c_str()));
+    EXPECT_FALSE(InputFile::open("/nonexistent/quendrix"));
+}
+
+} // namespace
+} // namespace quendrix
