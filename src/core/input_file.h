@@ -1,8 +1,6 @@
 #pragma once
 // Reading input files (sources, raw inclusions, template ROMs) through one buffer.
 
-#include "core/records.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -49,7 +47,7 @@ class InputFile {
 
     std::FILE* file_;
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
-    std::unique_ptr<unsigned char[]> buffer_ = std::make_unique<unsigned char[]>(BUFFER_SIZE + LINE_SLACK);
+    std::unique_ptr<unsigned char[]> buffer_ = std::make_unique<unsigned char[]>(BUFFER_SIZE);
     std::size_t next_ = 0;
     std::size_t end_ = 0;
     bool exhausted_ = false;

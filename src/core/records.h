@@ -13,9 +13,9 @@ namespace quendrix {
 inline constexpr std::size_t MAX_NAME_LENGTH = 39;
 // The line buffer holds at most this many characters.
 inline constexpr std::size_t MAX_LINE_LENGTH = 255;
-// Every buffer that holds a source line has this many readable bytes after it, so that a
-// word of up to 16 characters can be loaded in whole 8-byte parts.
-inline constexpr std::size_t LINE_SLACK = 16;
+// Every buffer that holds a source line for lexing has this many readable bytes after the
+// line's terminator, so that the lexer may read and write the line in blocks of 16 bytes.
+inline constexpr std::size_t LINE_SLACK = 32;
 
 // An identifier's record. Its qualified name (upper case, terminated) is stored right
 // after the record by the identifier table, so a record takes only the room its name needs.

@@ -1,35 +1,19 @@
 #include "source/lexed_line.h"
 
-#include <array>
-#include <bit>
+#include "source/byte_scan.h"
+
 #include <cstdint>
 #include <cstring>
 
 namespace quendrix {
 namespace {
 
-// How cut_word treats each byte of the first word.
-enum WordByte : std::uint8_t { PLAIN, LOWER, QUOTE, SEMICOLON, WORD_END };
-constexpr std::array<WordByte, 256> WORD_BYTES = [] {
-    std::array<WordByte, 256> bytes{};
-    for (int c = 'a'; c <= 'z'; ++c)
-        bytes[c] = LOWER;
-    bytes['"'] = QUOTE;
-    bytes[';'] = SEMICOLON;
-    for (unsigned char c : {'\0', ':', ' ', '\t'})
-        bytes[c] = WORD_END;
-    return bytes;
-}();
-
 // The first `length` bytes at `p` (at most 8) as one number, the first byte lowest. Reads
 // 8 bytes: the line buffers keep LINE_SLACK readable bytes after every line.
 std::uint64_t key_part(const char* p, std::size_t length) {
     std::uint64_t part = 0;
-    if constexpr (std::endian::native == std::endian::little)
-        std::memcpy(&part, p, 8);
-    else
-        for (std::size_t i = 0; i < 8; ++i)
-            part |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    for (std::size_t i = 0; i < 8; ++i)
+        part |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     return length >= 8 ? part : part & ((std::uint64_t{1} << (8 * length)) - 1);
 }
 
@@ -38,25 +22,13 @@ std::uint64_t key_part(const char* p, std::size_t length) {
 // Returns the word, or nullptr when the line holds none; `word_end` is set to what
 // follows the word: ':', a blank or the end.
 char* cut_word(char* line, char*& word_end, WordKey& key, bool& quoted) {
-    char* p = line;
-    while (is_blank(*p))
-        ++p;
-    char* const word = p;
-    quoted = false;
-    for (;; ++p) {
-        const WordByte kind = WORD_BYTES[static_cast<unsigned char>(*p)];
-        if (kind == PLAIN)
-            continue;
-        if (kind == LOWER) {
-            *p = static_cast<char>(*p - 'a' + 'A');
-        } else if (kind == QUOTE) {
-            quoted = true;
-        } else if (kind == WORD_END || !quoted) {
-            if (kind == SEMICOLON)
-                *p = '\0';
-            break;
-        }
-    }
+    char* const word = byte_scan::skip_blank_run(line);
+    char* p = byte_scan::upcase_until(word, '\0', ':', ' ', '\t', ';', '"');
+    quoted = *p == '"';
+    if (quoted) // from here on a ';' belongs to the word
+        p = byte_scan::upcase_until(p + 1, '\0', ':', ' ', '\t');
+    else if (*p == ';')
+        *p = '\0';
     word_end = p;
     key.length = static_cast<std::size_t>(p - word);
     if (key.length <= WordKey::CAPACITY) {

@@ -1,5 +1,7 @@
 #include "source/operands.h"
 
+#include "source/byte_scan.h"
+
 #include <array>
 #include <cstring>
 
@@ -66,6 +68,7 @@ bool split_operands(OperandList& ops, char* text) {
 }
 
 OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
+    using namespace byte_scan;
     ops.count = 0;
     if (rest == nullptr)
         return OperandSplit::DONE;
@@ -74,21 +77,22 @@ OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
     std::array<char*, 3> commas{};
     std::size_t comma_count = 0;
     char* text_end = rest; // just after the last character that is not a blank
-    char* p = rest;
-    for (;; ++p) {
-        const char c = *p;
-        if (c >= 'a' && c <= 'z') {
-            *p = static_cast<char>(c - 'a' + 'A');
-        } else if (c == '\0' || c == ';') {
+    for (char* p = rest;; p += BLOCK) {
+        const Block block(p);
+        const Marks stops = block.marks('\0', ';', '"');
+        const unsigned n = stops != 0 ? first(stops) : BLOCK;
+        const Marks within = first_bytes(n);
+        block.store_upper_cased(p, n);
+        if (const Marks others = ~block.blanks() & within)
+            text_end = p + last(others) + 1;
+        for (Marks found = block.marks(',') & within; found != 0 && comma_count < commas.size();
+             found &= found - 1)
+            commas[comma_count++] = p + first(found);
+        if (stops != 0) {
+            if (p[n] == '"')
+                return OperandSplit::HAS_QUOTE;
             break;
-        } else if (c == '"') {
-            return OperandSplit::HAS_QUOTE;
-        } else if (is_blank(c)) {
-            continue;
-        } else if (c == ',' && comma_count < commas.size()) {
-            commas[comma_count++] = p;
         }
-        text_end = p + 1;
     }
     *text_end = '\0';
     if (text_end == rest)
