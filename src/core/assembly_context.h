@@ -23,10 +23,13 @@ struct SourcePosition {
 };
 
 struct AssemblyContext {
-    std::uint32_t PC = 0;
-    OutputImage output;
+    // First, so that it outlives the stores that take their blocks from it.
+    BlockReserve block_reserve;
 
-    IdentifierTable identifiers;
+    std::uint32_t PC = 0;
+    OutputImage output{&block_reserve};
+
+    IdentifierTable identifiers{&block_reserve};
     std::string scope_label;
     bool label_pending = false;
     bool listing = false;
@@ -35,8 +38,8 @@ struct AssemblyContext {
     int port_select = 0;
     std::uint32_t reserve_counter = 0;
 
-    BlockList<Fixup> fixups; // in order of creation; the newest is the last
-    TextArena fixup_names;
+    BlockList<Fixup> fixups{&block_reserve}; // in order of creation; the newest is the last
+    TextArena fixup_names{&block_reserve};
     RegisterAliasTable register_aliases;
     ConditionalStack conditionals;
     int include_depth = 0;

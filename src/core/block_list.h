@@ -7,6 +7,8 @@
 // BlockList is a growing list of records in such blocks; the blocks never move, so a
 // record's address stays valid and growing copies nothing.
 
+#include "core/block_reserve.h"
+
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -26,16 +28,20 @@ void release(void* block, std::size_t bytes = SIZE);
 } // namespace large_block
 
 // A zero-filled array whose size is fixed when it is made. One of SIZE bytes or more is
-// made of large blocks; a smaller one comes from the ordinary heap.
+// made of large blocks (one of exactly SIZE bytes from the reserve, when one is given); a
+// smaller one comes from the ordinary heap.
 template <typename T> class ZeroedArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
   public:
     ZeroedArray() = default;
-    explicit ZeroedArray(std::size_t count) : count_(count), bytes_(count * sizeof(T)) {
+    explicit ZeroedArray(std::size_t count, BlockReserve* reserve = nullptr)
+        : count_(count), bytes_(count * sizeof(T)) {
         if (bytes_ >= large_block::SIZE) {
             bytes_ = (bytes_ + large_block::SIZE - 1) / large_block::SIZE * large_block::SIZE;
-            items_ = static_cast<T*>(large_block::allocate(bytes_));
+            items_ = static_cast<T*>(reserve != nullptr && bytes_ == large_block::SIZE
+                                         ? reserve->take()
+                                         : large_block::allocate(bytes_));
         } else {
             items_ = static_cast<T*>(std::calloc(count, sizeof(T)));
             if (items_ == nullptr && count > 0)
@@ -85,6 +91,9 @@ template <typename T> class BlockList {
   public:
     static constexpr std::size_t PER_BLOCK = large_block::SIZE / sizeof(T);
 
+    // New blocks come from the reserve when one is given.
+    explicit BlockList(BlockReserve* reserve = nullptr) : reserve_(reserve) {}
+
     T& operator[](std::size_t i) { return blocks_[i / PER_BLOCK].get()[i % PER_BLOCK]; }
     const T& operator[](std::size_t i) const { return blocks_[i / PER_BLOCK].get()[i % PER_BLOCK]; }
     std::size_t size() const { return size_; }
@@ -94,7 +103,8 @@ template <typename T> class BlockList {
     // Appends a record; throws std::bad_alloc when no memory is left.
     T& push_back(const T& record) {
         if (size_ == blocks_.size() * PER_BLOCK)
-            blocks_.emplace_back(static_cast<T*>(large_block::allocate()));
+            blocks_.emplace_back(
+                static_cast<T*>(reserve_ != nullptr ? reserve_->take() : large_block::allocate()));
         T& added = (*this)[size_++];
         added = record;
         return added;
@@ -104,6 +114,7 @@ template <typename T> class BlockList {
     struct Release {
         void operator()(T* block) const { large_block::release(block); }
     };
+    BlockReserve* reserve_;
     std::vector<std::unique_ptr<T, Release>> blocks_;
     std::size_t size_ = 0;
 };

@@ -11,7 +11,7 @@ void OutputImage::select_page() {
     if (page == nullptr) {
         constexpr std::size_t PAGES_PER_BLOCK = large_block::SIZE / PAGE_SIZE;
         if (pages_left_ == 0) {
-            page_blocks_.emplace_back(large_block::SIZE); // zero-filled
+            page_blocks_.emplace_back(large_block::SIZE, reserve_); // zero-filled
             pages_left_ = PAGES_PER_BLOCK;
         }
         page = page_blocks_.back().begin() + (PAGES_PER_BLOCK - pages_left_) * PAGE_SIZE;

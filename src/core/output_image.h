@@ -20,6 +20,9 @@ namespace quendrix {
 
 class OutputImage {
   public:
+    // The memory of the pages comes from the reserve when one is given.
+    explicit OutputImage(BlockReserve* reserve = nullptr) : reserve_(reserve) {}
+
     // Writes one byte at the output position and advances the position.
     void put(std::uint8_t byte) {
         if ((position_ >> PAGE_BITS) != cached_index_)
@@ -63,6 +66,7 @@ class OutputImage {
 
     void select_page();
 
+    BlockReserve* reserve_;
     std::map<std::uint64_t, std::uint8_t*> pages_;
     std::vector<ZeroedArray<std::uint8_t>> page_blocks_; // the memory of the pages
     std::size_t pages_left_ = 0;                         // in the last of them

@@ -69,17 +69,15 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
         emit_inverted_branch(ctx, code);
         code = JR_OPCODE;
     }
-    add_fixup(ctx, name.text, code);
+    add_fixup(ctx, name.view(), code);
     emit_half(ctx, 0);
     if (entry.format == FMT_JUMP || entry.format == (FMT_BRANCH | FLAG_LONG_BRANCH))
         emit_half(ctx, 0);
     return nullptr;
 }
 
-void add_fixup(AssemblyContext& ctx, const char* qualified_name, std::uint16_t kind) {
+void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind) {
     try {
-        std::string_view name(qualified_name,
-                              std::min(std::strlen(qualified_name), MAX_NAME_LENGTH));
         ctx.fixups.push_back({ctx.output.position(), ctx.PC, hash_name(name),
                               ctx.fixup_names.store(name), kind,
                               static_cast<std::uint8_t>(name.size())});

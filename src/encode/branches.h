@@ -20,7 +20,7 @@ const char* encode_branch(AssemblyContext& ctx, std::uint16_t code, std::uint32_
 void emit_inverted_branch(AssemblyContext& ctx, std::uint16_t code);
 
 // Records a forward reference at the current output position and PC.
-void add_fixup(AssemblyContext& ctx, const char* qualified_name, std::uint16_t kind);
+void add_fixup(AssemblyContext& ctx, std::string_view qualified_name, std::uint16_t kind);
 // Patches every recorded forward reference, newest first.
 void resolve_fixups(AssemblyContext& ctx);
 

@@ -110,10 +110,4 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line) {
         report_error(ctx, message);
 }
 
-void process_line(AssemblyContext& ctx, char* line) {
-    LexedLine lexed;
-    lex_line(line, lexed);
-    assemble_line(ctx, lexed);
-}
-
 } // namespace quendrix

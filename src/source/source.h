@@ -13,9 +13,6 @@ namespace quendrix {
 bool assemble_file(AssemblyContext& ctx, const std::string& name);
 // Assembles one lexed line.
 void assemble_line(AssemblyContext& ctx, LexedLine& line);
-// Lexes and assembles one line (at most MAX_LINE_LENGTH characters, terminated, with
-// LINE_SLACK readable bytes after it), changing it in place.
-void process_line(AssemblyContext& ctx, char* line);
 
 // !IF with its operand text (or nullptr) and !ENDIF; their errors end the run.
 void open_if_level(AssemblyContext& ctx, char* operand_text);

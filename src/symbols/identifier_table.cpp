@@ -25,7 +25,8 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
     }
 }
 
-Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value) {
+Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value,
+                                 std::uint32_t hash) {
     if ((count_ + 1) * 2 > slots_.size())
         grow_index();
     // The record and its terminated name, in whole units.
@@ -34,7 +35,7 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
     if (UNITS_PER_BLOCK - units_used_ < units) {
         if (record_blocks_.size() == MAX_RECORD_BLOCKS)
             throw std::bad_alloc(); // places no longer fit the index
-        record_blocks_.emplace_back(UNITS_PER_BLOCK);
+        record_blocks_.emplace_back(UNITS_PER_BLOCK, reserve_);
         units_used_ = 0;
     }
     const std::size_t place = (record_blocks_.size() - 1) * UNITS_PER_BLOCK + units_used_;
@@ -47,7 +48,6 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
     newest_ = static_cast<std::uint32_t>(place + 1);
     ++count_;
 
-    const std::uint32_t hash = hash_name(qualified_name);
     if (pending_count_ == PENDING_LIMIT)
         insert_pending();
     pending_[pending_count_++] = {hash, newest_};

@@ -81,6 +81,9 @@ inline std::uint32_t hash_name(std::string_view name) {
 
 class IdentifierTable {
   public:
+    // The record blocks come from the reserve when one is given.
+    explicit IdentifierTable(BlockReserve* reserve = nullptr) : reserve_(reserve) {}
+
     // The record with exactly this qualified name, or none.
     Identifier* find(std::string_view qualified_name) {
         return find(qualified_name, hash_name(qualified_name));
@@ -103,7 +106,11 @@ class IdentifierTable {
     }
     // Adds a record; the name (at most MAX_NAME_LENGTH characters) must not be in the
     // table yet.
-    Identifier& add(std::string_view qualified_name, std::int32_t value);
+    Identifier& add(std::string_view qualified_name, std::int32_t value) {
+        return add(qualified_name, value, hash_name(qualified_name));
+    }
+    // The same, with the name's hash_name already known.
+    Identifier& add(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
     // The identifier defined last, or none.
     Identifier* newest() { return newest_ == 0 ? nullptr : &record(newest_ - 1); }
     std::size_t size() const { return count_; }
@@ -156,6 +163,7 @@ class IdentifierTable {
         return nullptr;
     }
 
+    BlockReserve* reserve_;
     std::vector<ZeroedArray<Unit>> record_blocks_;
     std::size_t units_used_ = UNITS_PER_BLOCK; // in the last block
     std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none

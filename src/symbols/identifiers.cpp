@@ -9,11 +9,16 @@
 
 namespace quendrix {
 
-bool is_valid_identifier(const char* text) {
-    for (std::size_t i = 0; text[i] != '\0'; ++i)
+std::optional<std::size_t> identifier_length(const char* text) {
+    std::size_t i = 0;
+    for (; text[i] != '\0'; ++i)
         if (!is_identifier_char(text[i], i > 0))
-            return false;
-    return true;
+            return std::nullopt;
+    return i;
+}
+
+bool is_valid_identifier(const char* text) {
+    return identifier_length(text).has_value();
 }
 
 const char* qualify_name(const AssemblyContext& ctx, std::string_view text, QualifiedName& out) {
@@ -25,10 +30,14 @@ const char* qualify_name(const AssemblyContext& ctx, std::string_view text, Qual
     }
     if (prefix + text.size() > MAX_NAME_LENGTH)
         return msg::IDENTIFIER_TOO_LONG;
-    std::memcpy(out.text, ctx.scope_label.data(), prefix);
-    std::memcpy(out.text + prefix, text.data(), text.size());
-    out.length = prefix + text.size();
-    out.text[out.length] = '\0';
+    if (prefix == 0) {
+        out.name = text;
+        return nullptr;
+    }
+    std::memcpy(out.local, ctx.scope_label.data(), prefix);
+    std::memcpy(out.local + prefix, text.data(), text.size());
+    out.local[prefix + text.size()] = '\0';
+    out.name = {out.local, prefix + text.size()};
     return nullptr;
 }
 
@@ -41,23 +50,25 @@ Identifier* lookup_identifier(AssemblyContext& ctx, const char* text) {
 
 const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
                               bool is_label) {
-    if (!is_valid_identifier(text))
+    const std::optional<std::size_t> length = identifier_length(text);
+    if (!length)
         return msg::INVALID_IDENTIFIER;
     QualifiedName name;
-    if (const char* message = qualify_name(ctx, text, name))
+    if (const char* message = qualify_name(ctx, {text, *length}, name))
         return message;
     // A global label becomes the scope even when it then turns out to be a duplicate.
     if (is_label && text[0] != '.')
-        ctx.scope_label = text;
-    if (ctx.identifiers.find(name.view()) != nullptr)
+        ctx.scope_label.assign(text, *length);
+    const std::uint32_t hash = hash_name(name.view());
+    if (ctx.identifiers.find(name.view(), hash) != nullptr)
         return msg::DUPLICATE_IDENTIFIER;
     try {
-        ctx.identifiers.add(name.view(), value);
+        ctx.identifiers.add(name.view(), value, hash);
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::IDENTIFIER_OUT_OF_MEMORY);
     }
     if (ctx.listing)
-        std::fprintf(ctx.out, msg::LISTING_FMT, name.text,
+        std::fprintf(ctx.out, msg::LISTING_FMT, std::string(name.view()).c_str(),
                      static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
     return nullptr;
 }

@@ -5,15 +5,17 @@
 
 #include "core/assembly_context.h"
 
+#include <optional>
 #include <string_view>
 
 namespace quendrix {
 
-// A qualified name: at most MAX_NAME_LENGTH characters and a terminator.
+// A qualified name of at most MAX_NAME_LENGTH characters: a global name is the text it was
+// made from, a local one is put together under the scope label in `local`.
 struct QualifiedName {
-    char text[MAX_NAME_LENGTH + 1]; // written by qualify_name
-    std::size_t length = 0;
-    std::string_view view() const { return {text, length}; }
+    std::string_view name; // set by qualify_name
+    char local[MAX_NAME_LENGTH + 1];
+    std::string_view view() const { return name; }
 };
 
 inline bool is_identifier_char(char c, bool later) {
@@ -22,6 +24,8 @@ inline bool is_identifier_char(char c, bool later) {
     return later && c >= '0' && c <= '9';
 }
 bool is_valid_identifier(const char* text);
+// The length of a terminated text that is a valid identifier, or none.
+std::optional<std::size_t> identifier_length(const char* text);
 
 const char* qualify_name(const AssemblyContext& ctx, std::string_view text, QualifiedName& out);
 Identifier* lookup_identifier(AssemblyContext& ctx, const char* text);
