@@ -40,6 +40,15 @@ bool InputFile::refill() {
 }
 
 std::size_t InputFile::read(unsigned char* into, std::size_t capacity) {
+    if (next_ == end_ && capacity >= BUFFER_SIZE) {
+        // A large read goes straight into the caller's memory.
+        if (exhausted_)
+            return 0;
+        const std::size_t got = std::fread(into, 1, capacity, file_);
+        if (got == 0)
+            exhausted_ = true;
+        return got;
+    }
     if (next_ == end_ && !refill())
         return 0;
     std::size_t count = std::min(capacity, end_ - next_);

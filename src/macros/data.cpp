@@ -37,8 +37,7 @@ const char* assemble_data(AssemblyContext& ctx, int kind, char* operand_text) {
     const DataKind& data = DATA_KINDS[kind];
     align_pc(ctx, data.mask);
     for (char* operand = operand_text; operand != nullptr;) {
-        char* next = next_operand(operand);
-        upcase_text(operand);
+        char* next = next_upcased_operand(operand);
         std::int32_t v = 0;
         if (const char* message = evaluate_expression(ctx, operand, v)) {
             if (kind != KIND_WORD)

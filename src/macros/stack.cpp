@@ -27,8 +27,7 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
     }
     std::uint32_t offset = 0;
     for (char* operand = operand_text; operand != nullptr;) {
-        char* next = next_operand(operand);
-        upcase_text(operand);
+        char* next = next_upcased_operand(operand);
         std::optional<int> reg = parse_register(ctx, operand);
         if (!reg)
             return msg::EXPECTED_REGISTER;

@@ -2,6 +2,7 @@
 
 #include "source/byte_scan.h"
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -12,8 +13,11 @@ namespace {
 // 8 bytes: the line buffers keep LINE_SLACK readable bytes after every line.
 std::uint64_t key_part(const char* p, std::size_t length) {
     std::uint64_t part = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        part |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&part, p, sizeof part);
+    else
+        for (std::size_t i = 0; i < 8; ++i)
+            part |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
     return length >= 8 ? part : part & ((std::uint64_t{1} << (8 * length)) - 1);
 }
 

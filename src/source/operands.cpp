@@ -19,24 +19,7 @@ void upcase_text(char* text) {
             *text = static_cast<char>(*text - 'a' + 'A');
 }
 
-char* next_operand(char* text) {
-    for (;; ++text) {
-        if (*text == '\0' || *text == ';')
-            return nullptr;
-        if (*text == ',') {
-            *text = '\0';
-            return skip_blanks(text + 1);
-        }
-    }
-}
-
-namespace {
-
-// next_operand and upcase_text of the operand in one pass: upper-cases the operand up to
-// its comma (which is cut) or up to the end of the text, and returns where the next
-// operand starts, or nullptr. After a ';' nothing is cut, so the rest of the text is
-// upper-cased as part of this operand.
-char* cut_and_upcase_operand(char* text) {
+char* next_upcased_operand(char* text) {
     bool cutting = true;
     for (char* p = text;; ++p) {
         const char c = *p;
@@ -54,15 +37,13 @@ char* cut_and_upcase_operand(char* text) {
     }
 }
 
-} // namespace
-
 bool split_operands(OperandList& ops, char* text) {
     ops.count = 0;
     while (text != nullptr) {
         if (ops.count == 3)
             return true;
         ops.text[ops.count++] = text;
-        text = cut_and_upcase_operand(text);
+        text = next_upcased_operand(text);
     }
     return false;
 }

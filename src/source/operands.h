@@ -19,9 +19,11 @@ inline char* skip_blanks(char* text) {
 void strip_trailing_blanks(char* text);
 // Converts a..z to A..Z in place; every other byte stays.
 void upcase_text(char* text);
-// Ends the first operand of a comma-separated list at its comma; returns where the next
-// operand starts, or nullptr when this one was the last.
-char* next_operand(char* text);
+// Upper-cases the first operand of a comma-separated list up to its comma, which is cut,
+// or up to the end of the text, and returns where the next operand starts, or nullptr
+// when this one was the last. After a ';' nothing is cut: the rest of the text is
+// upper-cased as part of this operand.
+char* next_upcased_operand(char* text);
 // Fills the operand list from the operand text (nullptr for none), upper-casing each operand;
 // returns true when the text holds more than three operands.
 bool split_operands(OperandList& ops, char* text);

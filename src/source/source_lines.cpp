@@ -22,7 +22,8 @@ std::span<LexedLine> SourceLines::next() {
         return {};
     char* const bytes = bytes_.get();
     std::size_t used = carry_.size();
-    std::memcpy(bytes, carry_.data(), used);
+    if (used > 0)
+        std::memcpy(bytes, carry_.data(), used);
     carry_.clear();
     while (!file_ended_ && used < chunk_bytes_) {
         const std::size_t got =

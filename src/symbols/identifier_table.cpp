@@ -10,19 +10,22 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
         return nullptr;
     if (!filter_may_hold(hash))
         return nullptr;
-    for (std::size_t p = 0; p < pending_count_; ++p)
-        if (pending_[p].hash == hash)
-            if (Identifier* found = match(pending_[p], qualified_name))
-                return found;
+    // Most names that pass the filter are in the index; the few newest wait in the pending
+    // list, which is searched only when the index does not hold the name.
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.record == 0)
-            return nullptr;
+            break;
         if (slot.hash == hash)
             if (Identifier* found = match(slot, qualified_name))
                 return found;
     }
+    for (std::size_t p = 0; p < pending_count_; ++p)
+        if (pending_[p].hash == hash)
+            if (Identifier* found = match(pending_[p], qualified_name))
+                return found;
+    return nullptr;
 }
 
 Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value,
