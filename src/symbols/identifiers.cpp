@@ -21,19 +21,13 @@ bool is_valid_identifier(const char* text) {
     return identifier_length(text).has_value();
 }
 
-const char* qualify_name(const AssemblyContext& ctx, std::string_view text, QualifiedName& out) {
-    std::size_t prefix = 0;
-    if (!text.empty() && text[0] == '.') {
-        if (ctx.scope_label.empty())
-            return msg::LOCAL_WITHOUT_SCOPE;
-        prefix = ctx.scope_label.size();
-    }
+const char* qualify_local_name(const AssemblyContext& ctx, std::string_view text,
+                               QualifiedName& out) {
+    if (ctx.scope_label.empty())
+        return msg::LOCAL_WITHOUT_SCOPE;
+    const std::size_t prefix = ctx.scope_label.size();
     if (prefix + text.size() > MAX_NAME_LENGTH)
         return msg::IDENTIFIER_TOO_LONG;
-    if (prefix == 0) {
-        out.name = text;
-        return nullptr;
-    }
     std::memcpy(out.local, ctx.scope_label.data(), prefix);
     std::memcpy(out.local + prefix, text.data(), text.size());
     out.local[prefix + text.size()] = '\0';

@@ -4,7 +4,10 @@
 // Functions that can fail return a message text, or nullptr when they succeed.
 
 #include "core/assembly_context.h"
+#include "core/messages.h"
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -18,16 +21,39 @@ struct QualifiedName {
     std::string_view view() const { return name; }
 };
 
+namespace identifier_detail {
+// Bit 0: may begin a name (A..Z, '_', '.'); bit 1: may follow (those and the digits).
+inline constexpr std::array<std::uint8_t, 256> CHAR_CLASSES = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (int c = 'A'; c <= 'Z'; ++c)
+        classes[c] = 3;
+    classes['_'] = classes['.'] = 3;
+    for (int c = '0'; c <= '9'; ++c)
+        classes[c] = 2;
+    return classes;
+}();
+} // namespace identifier_detail
+
 inline bool is_identifier_char(char c, bool later) {
-    if ((c >= 'A' && c <= 'Z') || c == '_' || c == '.')
-        return true;
-    return later && c >= '0' && c <= '9';
+    return (identifier_detail::CHAR_CLASSES[static_cast<unsigned char>(c)] & (later ? 2 : 1)) != 0;
 }
 bool is_valid_identifier(const char* text);
 // The length of a terminated text that is a valid identifier, or none.
 std::optional<std::size_t> identifier_length(const char* text);
 
-const char* qualify_name(const AssemblyContext& ctx, std::string_view text, QualifiedName& out);
+// A local name (one that begins with '.') under the scope label.
+const char* qualify_local_name(const AssemblyContext& ctx, std::string_view text,
+                               QualifiedName& out);
+// The qualified name of a name as written, or a message.
+inline const char* qualify_name(const AssemblyContext& ctx, std::string_view text,
+                                QualifiedName& out) {
+    if (!text.empty() && text[0] == '.')
+        return qualify_local_name(ctx, text, out);
+    if (text.size() > MAX_NAME_LENGTH)
+        return msg::IDENTIFIER_TOO_LONG;
+    out.name = text;
+    return nullptr;
+}
 Identifier* lookup_identifier(AssemblyContext& ctx, const char* text);
 const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
                               bool is_label);
