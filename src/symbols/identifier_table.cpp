@@ -10,6 +10,10 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
         return nullptr;
     if (!filter_may_hold(hash))
         return nullptr;
+    Slot& recent = recent_[recent_place(hash)];
+    if (recent.hash == hash && recent.record != 0)
+        if (Identifier* found = match(recent, qualified_name))
+            return found;
     // Most names that pass the filter are in the index; the few newest wait in the pending
     // list, which is searched only when the index does not hold the name.
     const std::size_t mask = slots_.size() - 1;
@@ -18,8 +22,10 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
         if (slot.record == 0)
             break;
         if (slot.hash == hash)
-            if (Identifier* found = match(slot, qualified_name))
+            if (Identifier* found = match(slot, qualified_name)) {
+                recent = slot;
                 return found;
+            }
     }
     for (std::size_t p = 0; p < pending_count_; ++p)
         if (pending_[p].hash == hash)
@@ -54,6 +60,7 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
     if (pending_count_ == PENDING_LIMIT)
         insert_pending();
     pending_[pending_count_++] = {hash, newest_};
+    recent_[recent_place(hash)] = {hash, newest_};
     filter_add(hash);
     return added;
 }

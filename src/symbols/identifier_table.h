@@ -11,6 +11,10 @@
 // defined yet (forward references, the duplicate test of a new definition) end there
 // without touching the index, which for a large program lies far out of the cache.
 //
+// A small table of recently defined or found names (one slot per hash, the latest wins)
+// is searched before the index: a program mostly names what it has just defined or used,
+// and the index of a large program lies far out of the cache.
+//
 // New names reach the index a few at a time: they wait in a short list of pending slots,
 // which lookups search too, and enter the index together once their index slots have been
 // prefetched, so that the cache misses of their insertion overlap.
@@ -169,6 +173,9 @@ class IdentifierTable {
     std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none
     std::size_t count_ = 0;
     ZeroedArray<Slot> slots_; // a power of two in size, or empty
+    static constexpr std::size_t RECENT_SLOTS = 4096;
+    static std::size_t recent_place(std::uint32_t hash) { return (hash >> 12) % RECENT_SLOTS; }
+    std::array<Slot, RECENT_SLOTS> recent_{};
     static constexpr std::size_t PENDING_LIMIT = 16;
     std::array<Slot, PENDING_LIMIT> pending_;
     std::size_t pending_count_ = 0;
