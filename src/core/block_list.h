@@ -28,8 +28,8 @@ void release(void* block, std::size_t bytes = SIZE);
 } // namespace large_block
 
 // A zero-filled array whose size is fixed when it is made. One of SIZE bytes or more is
-// made of large blocks (one of exactly SIZE bytes from the reserve, when one is given); a
-// smaller one comes from the ordinary heap.
+// made of large blocks (from the reserve, when one is given); a smaller one comes from the
+// ordinary heap.
 template <typename T> class ZeroedArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
 
@@ -39,9 +39,9 @@ template <typename T> class ZeroedArray {
         : count_(count), bytes_(count * sizeof(T)) {
         if (bytes_ >= large_block::SIZE) {
             bytes_ = (bytes_ + large_block::SIZE - 1) / large_block::SIZE * large_block::SIZE;
-            items_ = static_cast<T*>(reserve != nullptr && bytes_ == large_block::SIZE
-                                         ? reserve->take()
-                                         : large_block::allocate(bytes_));
+            items_ = static_cast<T*>(reserve == nullptr            ? large_block::allocate(bytes_)
+                                     : bytes_ == large_block::SIZE ? reserve->take()
+                                                                   : reserve->take_area(bytes_));
         } else {
             items_ = static_cast<T*>(std::calloc(count, sizeof(T)));
             if (items_ == nullptr && count > 0)

@@ -17,19 +17,60 @@ BlockReserve::~BlockReserve() {
         helper_.join();
     for (void* block : ready_)
         large_block::release(block);
+    if (area_ != nullptr)
+        large_block::release(area_, area_bytes_);
 }
+
+void BlockReserve::start_helper() {
+    if (helper_.joinable())
+        return;
+    try {
+        helper_ = std::thread([this] { keep_ready(); });
+    } catch (const std::system_error&) {
+        // no thread to be had: everything is allocated on the spot
+    }
+}
+
+void BlockReserve::prepare_area(std::size_t bytes) {
+    std::lock_guard lock(mutex_);
+    if ((area_ != nullptr && area_bytes_ == bytes) || area_wanted_ == bytes)
+        return;
+    area_wanted_ = bytes;
+    start_helper();
+    changed_.notify_all();
+}
+
+void* BlockReserve::take_area(std::size_t bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        if (area_ != nullptr && area_bytes_ == bytes) {
+            void* area = area_;
+            area_ = nullptr;
+            return area;
+        }
+        if (area_wanted_ == bytes)
+            area_wanted_ = 0; // too late: it is allocated here
+    }
+    return large_block::allocate(bytes);
+}
+
+namespace {
+
+// One write per small page brings every page in, cleared by the system.
+void touch_pages(void* memory, std::size_t bytes) {
+    auto* at = static_cast<volatile unsigned char*>(memory);
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        at[offset] = 0;
+}
+
+} // namespace
 
 void* BlockReserve::take() {
     {
         std::lock_guard lock(mutex_);
         ++taken_;
-        if (taken_ == TAKEN_BEFORE_HELPER && !helper_.joinable()) {
-            try {
-                helper_ = std::thread([this] { keep_ready(); });
-            } catch (const std::system_error&) {
-                // no thread to be had: every block is allocated here
-            }
-        }
+        if (taken_ == TAKEN_BEFORE_HELPER)
+            start_helper();
         if (!ready_.empty()) {
             void* block = ready_.back();
             ready_.pop_back();
@@ -42,24 +83,36 @@ void* BlockReserve::take() {
 
 void BlockReserve::keep_ready() {
     for (;;) {
+        std::size_t area_bytes = 0;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return stopping_ || ready_.size() < READY_TARGET; });
+            changed_.wait(lock, [&] {
+                return stopping_ || area_wanted_ != 0 ||
+                       (taken_ >= TAKEN_BEFORE_HELPER && ready_.size() < READY_TARGET);
+            });
             if (stopping_)
                 return;
+            area_bytes = area_wanted_;
         }
-        void* block = nullptr;
+        void* memory = nullptr;
         try {
-            block = large_block::allocate();
+            memory = large_block::allocate(area_bytes != 0 ? area_bytes : large_block::SIZE);
         } catch (const std::bad_alloc&) {
             return; // memory is short: the assembly allocates, and reports, on its own
         }
-        // One write per small page brings every page in, cleared by the system.
-        auto* bytes = static_cast<volatile unsigned char*>(block);
-        for (std::size_t offset = 0; offset < large_block::SIZE; offset += 4096)
-            bytes[offset] = 0;
+        touch_pages(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
         std::lock_guard lock(mutex_);
-        ready_.push_back(block);
+        if (area_bytes == 0) {
+            ready_.push_back(memory);
+        } else if (area_wanted_ == area_bytes) {
+            if (area_ != nullptr)
+                large_block::release(area_, area_bytes_);
+            area_ = memory;
+            area_bytes_ = area_bytes;
+            area_wanted_ = 0;
+        } else {
+            large_block::release(memory, area_bytes); // no longer wanted
+        }
     }
 }
 

@@ -2,9 +2,10 @@
 // Large blocks (core/block_list.h) made ready ahead of need. The system clears each page
 // of new memory when it is first touched, and in a large run that clearing is a good part
 // of the time. Once a run has taken a few blocks, a helper thread keeps a few more mapped
-// and touched, so that the assembly finds their pages present. Nothing else changes: a
-// block from the reserve is the same zero-filled block that large_block::allocate gives,
-// and when none is ready (or the helper could get no memory) `take` allocates one itself.
+// and touched, so that the assembly finds their pages present; on request it also
+// prepares one larger area (the next, doubled identifier index). Nothing else changes: a
+// block from the reserve is the same zero-filled memory that large_block::allocate gives,
+// and when none is ready (or the helper could get no memory) it is allocated on the spot.
 
 #include <condition_variable>
 #include <cstddef>
@@ -24,6 +25,11 @@ class BlockReserve {
     // A zero-filled block of large_block::SIZE bytes, released with large_block::release.
     // Throws std::bad_alloc when there is no memory for one.
     void* take();
+    // Asks for an area of `bytes` (a multiple of large_block::SIZE) to be prepared for a
+    // later take_area of the same size.
+    void prepare_area(std::size_t bytes);
+    // A zero-filled area of `bytes`, released with large_block::release(area, bytes).
+    void* take_area(std::size_t bytes);
 
   private:
     // Blocks taken before the helper starts: small runs never start it.
@@ -32,11 +38,15 @@ class BlockReserve {
     static constexpr std::size_t READY_TARGET = 4;
 
     void keep_ready();
+    void start_helper(); // with mutex_ held
 
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<void*> ready_;
     std::size_t taken_ = 0;
+    std::size_t area_wanted_ = 0; // bytes of an area asked for and not prepared yet
+    void* area_ = nullptr;        // a prepared area, of area_bytes_
+    std::size_t area_bytes_ = 0;
     bool stopping_ = false;
     std::thread helper_;
 };

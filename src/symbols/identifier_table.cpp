@@ -38,6 +38,11 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
                                  std::uint32_t hash) {
     if ((count_ + 1) * 2 > slots_.size())
         grow_index();
+    // Three eighths full (it grows at one half): the next index, twice as large, is
+    // prepared meanwhile.
+    if (reserve_ != nullptr && (count_ + 1) * 8 == slots_.size() * 3 &&
+        slots_.size() * 2 * sizeof(Slot) > large_block::SIZE)
+        reserve_->prepare_area(index_bytes(slots_.size() * 2));
     // The record and its terminated name, in whole units.
     const std::size_t units =
         (sizeof(Identifier) + qualified_name.size() + 1 + sizeof(Unit) - 1) / sizeof(Unit);
@@ -81,7 +86,7 @@ void IdentifierTable::insert_pending() {
 void IdentifierTable::grow_index() {
     insert_pending();
     ZeroedArray<Slot> old = std::move(slots_);
-    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2);
+    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2, reserve_);
     filter_.assign(slots_.size() * 4 / 64, 0);
     filter_mask_ = filter_.size() - 1;
     const std::size_t mask = slots_.size() - 1;

@@ -174,6 +174,10 @@ class IdentifierTable {
     std::size_t count_ = 0;
     ZeroedArray<Slot> slots_; // a power of two in size, or empty
     static constexpr std::size_t RECENT_SLOTS = 4096;
+    // The bytes of an index of `slots` slots, as ZeroedArray rounds them.
+    static std::size_t index_bytes(std::size_t slots) {
+        return (slots * sizeof(Slot) + large_block::SIZE - 1) / large_block::SIZE * large_block::SIZE;
+    }
     static std::size_t recent_place(std::uint32_t hash) { return (hash >> 12) % RECENT_SLOTS; }
     std::array<Slot, RECENT_SLOTS> recent_{};
     static constexpr std::size_t PENDING_LIMIT = 16;

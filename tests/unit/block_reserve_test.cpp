@@ -32,6 +32,21 @@ TEST(BlockReserve, BlocksFromTheHelperAreZeroFilledAndDistinct) {
     }
 }
 
+// Whether or not the helper has finished an area when it is taken, the area is whole and
+// zero-filled; an area of another size than the one prepared is allocated on the spot.
+TEST(BlockReserve, AreasAreZeroFilledWhateverTheirSize) {
+    BlockReserve reserve;
+    for (std::size_t blocks : {4, 4, 8, 2}) {
+        const std::size_t bytes = blocks * large_block::SIZE;
+        reserve.prepare_area(bytes);
+        auto* area = static_cast<unsigned char*>(reserve.take_area(blocks == 2 ? 3 * large_block::SIZE : bytes));
+        const std::size_t taken = blocks == 2 ? 3 * large_block::SIZE : bytes;
+        EXPECT_TRUE(std::all_of(area, area + taken, [](unsigned char b) { return b == 0; }));
+        std::fill(area, area + taken, static_cast<unsigned char>(0xAB));
+        large_block::release(area, taken);
+    }
+}
+
 TEST(BlockReserve, StoresThatUseItKeepTheirBytes) {
     BlockReserve reserve;
     OutputImage image(&reserve);
