@@ -13,8 +13,61 @@
 #include "source/statement_index.h"
 #include "symbols/identifiers.h"
 
+#include <cstring>
+
 
 namespace quendrix {
+
+namespace {
+
+// Starts loading the identifier table's filter word and index slot of the name that a
+// lexed line defines (a label), branches to or names first in a data list, so that the
+// cache misses of a large table overlap with the assembly of the lines before it. A guess
+// only: the scope may change before the line is assembled, and nothing depends on it but
+// speed.
+void prefetch_line_name(const AssemblyContext& ctx, const LexedLine& line) {
+    const char* name = nullptr;
+    char data_name[MAX_NAME_LENGTH + 1];
+    if (line.shape == LexedLine::Shape::LABEL) {
+        name = line.word;
+    } else if (line.known != nullptr && line.known->word_class == WordClass::DATA &&
+               line.operand_text != nullptr) {
+        // The list is upper-cased only when it is assembled: the first item, upper-cased.
+        std::size_t length = 0;
+        for (const char* p = line.operand_text;; ++p) {
+            const char c = static_cast<char>(*p >= 'a' && *p <= 'z' ? *p - 'a' + 'A' : *p);
+            if (!is_identifier_char(c, length > 0))
+                break;
+            if (length == MAX_NAME_LENGTH)
+                return;
+            data_name[length++] = c;
+        }
+        data_name[length] = '\0';
+        name = data_name;
+    } else if (line.known != nullptr && line.known->word_class == WordClass::INSTRUCTION &&
+               line.operand_state == LexedLine::Operands::SPLIT && line.operands.count == 1) {
+        const FormatClass format = line.known->instruction->format_class();
+        if (format == FMT_BRANCH || format == FMT_JUMP)
+            name = line.operands.text[0];
+    }
+    if (name == nullptr)
+        return;
+    char local[MAX_NAME_LENGTH + 1];
+    std::string_view qualified = name;
+    if (name[0] == '.') {
+        const std::size_t prefix = ctx.scope_label.size();
+        if (prefix + qualified.size() > MAX_NAME_LENGTH)
+            return;
+        std::memcpy(local, ctx.scope_label.data(), prefix);
+        std::memcpy(local + prefix, name, qualified.size());
+        qualified = {local, prefix + qualified.size()};
+    }
+    const std::uint32_t hash = hash_name(qualified);
+    ctx.identifiers.prefetch_filter(hash);
+    ctx.identifiers.prefetch_slot(hash);
+}
+
+} // namespace
 
 bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
@@ -24,7 +77,17 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     SourceLines lines(std::move(file));
     int line_number = 0;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {
-        for (LexedLine& line : chunk) {
+        // Only a table that has outgrown the caches is worth the lookahead.
+        constexpr std::size_t LOOKAHEAD = 8; // lines
+        constexpr std::size_t LARGE_TABLE = std::size_t{1} << 18; // identifiers
+        const std::size_t lookahead_end =
+            ctx.identifiers.size() >= LARGE_TABLE && chunk.size() > LOOKAHEAD
+                ? chunk.size() - LOOKAHEAD
+                : 0;
+        for (std::size_t i = 0; i < chunk.size(); ++i) {
+            if (i < lookahead_end)
+                prefetch_line_name(ctx, chunk[i + LOOKAHEAD]);
+            LexedLine& line = chunk[i];
             ++line_number;
             ctx.where = {name.c_str(), line_number};
             assemble_line(ctx, line);

@@ -8,12 +8,13 @@ namespace quendrix {
 Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash) {
     if (slots_.empty())
         return nullptr;
-    if (!filter_may_hold(hash))
-        return nullptr;
+    // The recent names lie in the cache; the filter of a large table does not.
     Slot& recent = recent_[recent_place(hash)];
     if (recent.hash == hash && recent.record != 0)
         if (Identifier* found = match(recent, qualified_name))
             return found;
+    if (!filter_may_hold(hash))
+        return nullptr;
     // Most names that pass the filter are in the index; the few newest wait in the pending
     // list, which is searched only when the index does not hold the name.
     const std::size_t mask = slots_.size() - 1;

@@ -12,7 +12,7 @@
 // without touching the index, which for a large program lies far out of the cache.
 //
 // A small table of recently defined or found names (one slot per hash, the latest wins)
-// is searched before the index: a program mostly names what it has just defined or used,
+// is searched before the filter and the index: a program mostly names what it has just defined or used,
 // and the index of a large program lies far out of the cache.
 //
 // New names reach the index a few at a time: they wait in a short list of pending slots,
@@ -100,6 +100,11 @@ class IdentifierTable {
     void prefetch_slot(std::uint32_t hash) const {
         if (!slots_.empty())
             __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+    // The same for the filter word, which every lookup of a name not seen lately reads.
+    void prefetch_filter(std::uint32_t hash) const {
+        if (!filter_.empty())
+            __builtin_prefetch(&filter_[filter_bits(hash).word]);
     }
     void prefetch_record(std::uint32_t hash) {
         if (slots_.empty())
