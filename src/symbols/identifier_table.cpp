@@ -39,9 +39,9 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
                                  std::uint32_t hash) {
     if ((count_ + 1) * 2 > slots_.size())
         grow_index();
-    // Three eighths full (it grows at one half): the next index, twice as large, is
-    // prepared meanwhile.
-    if (reserve_ != nullptr && (count_ + 1) * 8 == slots_.size() * 3 &&
+    // Nearly half full (it grows at one half): the next index, twice as large, is prepared
+    // meanwhile. Late enough that a table which stops growing rarely leaves one unused.
+    if (reserve_ != nullptr && (count_ + 1) * 32 == slots_.size() * 15 &&
         slots_.size() * 2 * sizeof(Slot) > large_block::SIZE)
         reserve_->prepare_area(index_bytes(slots_.size() * 2));
     // The record and its terminated name, in whole units.
