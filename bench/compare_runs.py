@@ -91,7 +91,7 @@ def run(binary, args, files):
 def main():
     if len(sys.argv) < 4:
         sys.exit(__doc__)
-    old, new = sys.argv[1], sys.argv[2]
+    old, new = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     inputs = []
     for item in sys.argv[3:]:
         if os.path.isdir(item):

@@ -1,8 +1,8 @@
 #include "encode/branches.h"
 
 #include "core/messages.h"
-#include "encode/instruction_words.h"
 #include "driver/report.h"
+#include "encode/instruction_words.h"
 #include "symbols/identifiers.h"
 
 #include <algorithm>

@@ -3,8 +3,8 @@
 
 #include "core/messages.h"
 #include "encode/branches.h"
-#include "expr/expressions.h"
 #include "encode/instruction_words.h"
+#include "expr/expressions.h"
 #include "macros/macros.h"
 #include "symbols/identifiers.h"
 #include "symbols/registers.h"

@@ -1,5 +1,5 @@
-// The single pass: each line is cut at its comment, split into a label or a statement
-// word and the operand text, and handed to its handler in a fixed order of recognition.
+// The single pass: each source line, lexed as its chunk is read, is handed to its handler
+// in a fixed order of recognition.
 
 #include "core/messages.h"
 #include "driver/report.h"
@@ -12,9 +12,6 @@
 #include "source/source_lines.h"
 #include "source/statement_index.h"
 #include "symbols/identifiers.h"
-
-#include <cstring>
-
 
 namespace quendrix {
 
@@ -50,19 +47,10 @@ void prefetch_line_name(const AssemblyContext& ctx, const LexedLine& line) {
         if (format == FMT_BRANCH || format == FMT_JUMP)
             name = line.operands.text[0];
     }
-    if (name == nullptr)
+    QualifiedName qualified;
+    if (name == nullptr || qualify_name(ctx, name, qualified) != nullptr)
         return;
-    char local[MAX_NAME_LENGTH + 1];
-    std::string_view qualified = name;
-    if (name[0] == '.') {
-        const std::size_t prefix = ctx.scope_label.size();
-        if (prefix + qualified.size() > MAX_NAME_LENGTH)
-            return;
-        std::memcpy(local, ctx.scope_label.data(), prefix);
-        std::memcpy(local + prefix, name, qualified.size());
-        qualified = {local, prefix + qualified.size()};
-    }
-    const std::uint32_t hash = hash_name(qualified);
+    const std::uint32_t hash = hash_name(qualified.view());
     ctx.identifiers.prefetch_filter(hash);
     ctx.identifiers.prefetch_slot(hash);
 }
@@ -78,7 +66,7 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     int line_number = 0;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {
         // Only a table that has outgrown the caches is worth the lookahead.
-        constexpr std::size_t LOOKAHEAD = 8; // lines
+        constexpr std::size_t LOOKAHEAD = 8;                      // lines
         constexpr std::size_t LARGE_TABLE = std::size_t{1} << 18; // identifiers
         const std::size_t lookahead_end =
             ctx.identifiers.size() >= LARGE_TABLE && chunk.size() > LOOKAHEAD
@@ -153,8 +141,8 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line) {
             assemble_self_aligning(ctx, *known, operand_text);
             return;
         }
-        operand_state = split_operands(line.operands, operand_text) ? Operands::TOO_MANY
-                                                                    : Operands::SPLIT;
+        operand_state =
+            split_operands(line.operands, operand_text) ? Operands::TOO_MANY : Operands::SPLIT;
     }
 
     align_pc(ctx, 1);

@@ -55,7 +55,9 @@ class Block {
         return found;
 #endif
     }
-    Marks blanks() const { return marks(' ', '\t'); }
+    Marks blanks() const {
+        return marks(' ', '\t');
+    }
 
     // Stores the block at `p` with the a..z among its first `n` bytes upper-cased and the
     // other bytes as they are.

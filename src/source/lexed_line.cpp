@@ -85,9 +85,9 @@ void lex_line(char* line, LexedLine& out) {
     // Every word that the dispatcher knows, whatever its group, is found in one lookup.
     const StatementWord* known = find_statement_word(key);
     out.known = known;
-    const bool raw = known != nullptr && (known->word_class == WordClass::IF ||
-                                          known->word_class == WordClass::DATA ||
-                                          known->word_class == WordClass::STACK);
+    const bool raw = known != nullptr &&
+                     (known->word_class == WordClass::IF || known->word_class == WordClass::DATA ||
+                      known->word_class == WordClass::STACK);
     // Instructions, named statements and unknown words take upper-cased operands: when the
     // line holds no double quote they are cut out in the same pass as the comment.
     OperandSplit split = OperandSplit::HAS_QUOTE;

@@ -19,10 +19,10 @@ struct LexedLine {
     Shape shape = Shape::NONE;
     // What the dispatcher still does with the operand text before it is split.
     enum class Operands : std::uint8_t {
-        SPLIT,     // `operands` holds the operands
-        TOO_MANY,  // more than three operands
-        RAW,       // `operand_text` is cut but not split: !IF, the data statements and
-                   // stack macros, and texts that begin with a double quote
+        SPLIT,    // `operands` holds the operands
+        TOO_MANY, // more than three operands
+        RAW,      // `operand_text` is cut but not split: !IF, the data statements and
+                  // stack macros, and texts that begin with a double quote
     };
     Operands operand_state = Operands::SPLIT;
     char* word = nullptr;

@@ -9,7 +9,8 @@ SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_byte
     : file_(std::move(file)), chunk_bytes_(std::max(chunk_bytes, MIN_CHUNK_BYTES)) {
     // A small file takes a chunk of its own size: an included file of a few lines does not
     // need the memory of a large one.
-    if (const std::optional<std::uint64_t> size = file_->regular_size(); size && *size < chunk_bytes_)
+    if (const std::optional<std::uint64_t> size = file_->regular_size();
+        size && *size < chunk_bytes_)
         chunk_bytes_ = std::max(static_cast<std::size_t>(*size) + 1, MIN_CHUNK_BYTES);
     bytes_.reset(new char[chunk_bytes_ + LINE_SLACK]);
     std::memset(bytes_.get() + chunk_bytes_, 0, LINE_SLACK);

@@ -47,7 +47,8 @@ class StatementIndex {
     };
 
     static std::size_t slot_of(const WordKey& key) {
-        const std::uint64_t h = (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xBF58476D1CE4E5B9ull);
+        const std::uint64_t h =
+            (key.low * 0x9E3779B97F4A7C15ull) ^ (key.high * 0xBF58476D1CE4E5B9ull);
         return static_cast<std::size_t>(h >> 40) & MASK;
     }
 
@@ -65,7 +66,8 @@ class StatementIndex {
 
 } // namespace
 
-const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high, std::size_t length) {
+const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high,
+                                         std::size_t length) {
     static const StatementIndex index;
     return index.find({low, high, length});
 }

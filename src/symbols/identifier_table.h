@@ -12,8 +12,8 @@
 // without touching the index, which for a large program lies far out of the cache.
 //
 // A small table of recently defined or found names (one slot per hash, the latest wins)
-// is searched before the filter and the index: a program mostly names what it has just defined or used,
-// and the index of a large program lies far out of the cache.
+// is searched before the filter and the index: a program mostly names what it has just defined or
+// used, and the index of a large program lies far out of the cache.
 //
 // New names reach the index a few at a time: they wait in a short list of pending slots,
 // which lookups search too, and enter the index together once their index slots have been
@@ -181,7 +181,8 @@ class IdentifierTable {
     static constexpr std::size_t RECENT_SLOTS = 4096;
     // The bytes of an index of `slots` slots, as ZeroedArray rounds them.
     static std::size_t index_bytes(std::size_t slots) {
-        return (slots * sizeof(Slot) + large_block::SIZE - 1) / large_block::SIZE * large_block::SIZE;
+        return (slots * sizeof(Slot) + large_block::SIZE - 1) / large_block::SIZE *
+               large_block::SIZE;
     }
     static std::size_t recent_place(std::uint32_t hash) { return (hash >> 12) % RECENT_SLOTS; }
     std::array<Slot, RECENT_SLOTS> recent_{};

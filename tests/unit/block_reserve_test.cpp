@@ -19,7 +19,8 @@ TEST(BlockReserve, BlocksFromTheHelperAreZeroFilledAndDistinct) {
         BlockReserve reserve;
         for (int i = 0; i < 24; ++i) {
             auto* block = static_cast<unsigned char*>(reserve.take());
-            EXPECT_TRUE(std::all_of(block, block + large_block::SIZE, [](unsigned char b) { return b == 0; }))
+            EXPECT_TRUE(std::all_of(block, block + large_block::SIZE,
+                                    [](unsigned char b) { return b == 0; }))
                 << "block " << i;
             std::fill(block, block + large_block::SIZE, static_cast<unsigned char>(i + 1));
             blocks.push_back(block);
@@ -39,7 +40,8 @@ TEST(BlockReserve, AreasAreZeroFilledWhateverTheirSize) {
     for (std::size_t blocks : {4, 4, 8, 2}) {
         const std::size_t bytes = blocks * large_block::SIZE;
         reserve.prepare_area(bytes);
-        auto* area = static_cast<unsigned char*>(reserve.take_area(blocks == 2 ? 3 * large_block::SIZE : bytes));
+        auto* area = static_cast<unsigned char*>(
+            reserve.take_area(blocks == 2 ? 3 * large_block::SIZE : bytes));
         const std::size_t taken = blocks == 2 ? 3 * large_block::SIZE : bytes;
         EXPECT_TRUE(std::all_of(area, area + taken, [](unsigned char b) { return b == 0; }));
         std::fill(area, area + taken, static_cast<unsigned char>(0xAB));
