@@ -87,13 +87,16 @@ void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind) 
 }
 
 void resolve_fixups(AssemblyContext& ctx) {
-    // The lookups go newest first; the index slots and records of the lookups a few steps
-    // ahead are loaded meanwhile, so that their cache misses overlap.
+    // The lookups go newest first; the filter words, index slots and records of the
+    // lookups a few steps ahead are loaded meanwhile, so that their cache misses overlap.
     constexpr std::size_t SLOTS_AHEAD = 16, RECORDS_AHEAD = 8;
     const std::size_t count = ctx.fixups.size();
     for (std::size_t done = 0; done < count; ++done) {
-        if (done + SLOTS_AHEAD < count)
-            ctx.identifiers.prefetch_slot(ctx.fixups[count - 1 - done - SLOTS_AHEAD].name_hash);
+        if (done + SLOTS_AHEAD < count) {
+            const std::uint32_t hash = ctx.fixups[count - 1 - done - SLOTS_AHEAD].name_hash;
+            ctx.identifiers.prefetch_filter(hash);
+            ctx.identifiers.prefetch_slot(hash);
+        }
         if (done + RECORDS_AHEAD < count)
             ctx.identifiers.prefetch_record(ctx.fixups[count - 1 - done - RECORDS_AHEAD].name_hash);
         const Fixup& fixup = ctx.fixups[count - 1 - done];
