@@ -12,8 +12,8 @@ SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_byte
     if (const std::optional<std::uint64_t> size = file_->regular_size();
         size && *size < chunk_bytes_)
         chunk_bytes_ = std::max(static_cast<std::size_t>(*size) + 1, MIN_CHUNK_BYTES);
-    bytes_.reset(new char[chunk_bytes_ + LINE_SLACK]);
-    std::memset(bytes_.get() + chunk_bytes_, 0, LINE_SLACK);
+    // Zero-filled: the lexer's blocks may read past the last line into bytes never read.
+    bytes_.reset(new char[chunk_bytes_ + LINE_SLACK]());
     lines_.reserve(chunk_bytes_ / 16 + 2);
 }
 
