@@ -57,17 +57,4 @@ std::size_t InputFile::read(unsigned char* into, std::size_t capacity) {
     return count;
 }
 
-int InputFile::peek() {
-    if (next_ == end_ && !refill())
-        return -1;
-    return buffer_[next_];
-}
-
-int InputFile::get() {
-    int c = peek();
-    if (c >= 0)
-        ++next_;
-    return c;
-}
-
 } // namespace quendrix

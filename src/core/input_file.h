@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
-#include <span>
 
 namespace quendrix {
 
@@ -22,24 +21,6 @@ class InputFile {
     std::optional<std::uint64_t> regular_size() const;
     // Reads up to `capacity` bytes; 0 at the end of the file or on a read error.
     std::size_t read(unsigned char* into, std::size_t capacity);
-    // The next byte without consuming it, or -1 at the end.
-    int peek();
-    int get();
-    // The bytes read ahead and not consumed yet, refilled when none are left; empty at the
-    // end of the file. `consume` takes the first `count` of them.
-    std::span<const unsigned char> buffered() {
-        if (next_ == end_ && !refill())
-            return {};
-        return {buffer_.get() + next_, end_ - next_};
-    }
-    void consume(std::size_t count) { next_ += count; }
-    // The same bytes, writable: a line may be terminated and changed where it lies, since
-    // the bytes stay until the next refill.
-    std::span<unsigned char> buffered_in_place() {
-        if (next_ == end_ && !refill())
-            return {};
-        return {buffer_.get() + next_, end_ - next_};
-    }
 
   private:
     explicit InputFile(std::FILE* file) : file_(file) {}

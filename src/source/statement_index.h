@@ -52,8 +52,5 @@ const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high, 
 inline const StatementWord* find_statement_word(const WordKey& word) {
     return find_statement_word(word.low, word.high, word.length);
 }
-inline const StatementWord* find_statement_word(std::string_view word) {
-    return find_statement_word(WordKey::of(word));
-}
 
 } // namespace quendrix

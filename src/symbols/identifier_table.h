@@ -113,12 +113,8 @@ class IdentifierTable {
         if (slot.record != 0)
             __builtin_prefetch(&record(slot.record - 1));
     }
-    // Adds a record; the name (at most MAX_NAME_LENGTH characters) must not be in the
-    // table yet.
-    Identifier& add(std::string_view qualified_name, std::int32_t value) {
-        return add(qualified_name, value, hash_name(qualified_name));
-    }
-    // The same, with the name's hash_name already known.
+    // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
+    // table yet, with its hash_name.
     Identifier& add(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
     // The identifier defined last, or none.
     Identifier* newest() { return newest_ == 0 ? nullptr : &record(newest_ - 1); }
