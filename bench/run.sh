@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The benchmark. Builds a release binary, generates the benchmark sources, times QUENDRIX
-# and the peer assembler (GNU as for MIPS) on the same one-million-line program, then runs
-# every scaling shape at a tenth of its size and at full size.
+# The benchmark. Builds a release binary (bench/build_release.sh), generates the benchmark
+# sources, times QUENDRIX and the peer assembler (GNU as for MIPS) on the same
+# one-million-line program, then runs every scaling shape at a tenth of its size and at
+# full size.
 #
 #   bench/run.sh [--quick] [--checksums FILE] [--outputs-only] [--binary PATH]
 #
@@ -39,12 +40,8 @@ while [ $# -gt 0 ]; do
 done
 
 # --- Build -----------------------------------------------------------------------------
-generator=()
-[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
-echo "Building the release binary in $build ..."
-cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-  -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target quendrix quendrix_bench_gen quendrix_bench_time >/dev/null
+echo "Building the release binary (with profile feedback) in $build ..."
+"$repo/bench/build_release.sh" "$build"
 quendrix=${binary:-$build/src/quendrix}
 gen=$build/bench/quendrix_bench_gen
 timer=$build/bench/quendrix_bench_time
