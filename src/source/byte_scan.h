@@ -31,6 +31,10 @@ inline Marks first_bytes(unsigned n) {
     return (Marks{1} << n) - 1;
 }
 
+// BLOCK bytes from PREFIX_BYTES + BLOCK - n: n bytes of 0xFF, then zeros.
+alignas(16) inline constexpr unsigned char PREFIX_BYTES[2 * BLOCK] = {
+    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+
 class Block {
   public:
     explicit Block(const char* p) {
@@ -63,10 +67,11 @@ class Block {
     // other bytes as they are.
     void store_upper_cased(char* p, unsigned n) const {
 #if defined(__SSE2__)
-        const __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(bytes_, _mm_set1_epi8('a' - 1)),
-                                            _mm_cmplt_epi8(bytes_, _mm_set1_epi8('z' + 1)));
-        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-        const __m128i within = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(n)));
+        // a..z moved to the bottom of the signed range: one comparison finds them.
+        const __m128i shifted = _mm_add_epi8(bytes_, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
+        const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
+        const __m128i within =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(PREFIX_BYTES + BLOCK - n));
         const __m128i change = _mm_and_si128(_mm_and_si128(lower, within), _mm_set1_epi8(0x20));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_sub_epi8(bytes_, change));
 #else

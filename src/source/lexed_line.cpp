@@ -26,11 +26,27 @@ std::uint64_t key_part(const char* p, std::size_t length) {
 // Returns the word, or nullptr when the line holds none; `word_end` is set to what
 // follows the word: ':', a blank or the end.
 char* cut_word(char* line, char*& word_end, WordKey& key, bool& quoted) {
-    char* const word = byte_scan::skip_blank_run(line);
-    char* p = byte_scan::upcase_until(word, '\0', ':', ' ', '\t', ';', '"');
+    using namespace byte_scan;
+    char* word = nullptr;
+    char* p = nullptr;
+    // Most lines hold the start and the end of their word in their first block: one load
+    // finds both. The blanks before the word are left as they are by the upper-casing.
+    const Block head(line);
+    const Marks blanks = head.blanks();
+    if (const Marks others = ~blanks & ALL) {
+        const unsigned start = first(others);
+        word = line + start;
+        const Marks ends = (blanks | head.marks('\0', ':', ';', '"')) & ~first_bytes(start);
+        const unsigned n = ends != 0 ? first(ends) : BLOCK;
+        head.store_upper_cased(line, n);
+        p = ends != 0 ? line + n : upcase_until(line + BLOCK, '\0', ':', ' ', '\t', ';', '"');
+    } else {
+        word = skip_blank_run(line + BLOCK);
+        p = upcase_until(word, '\0', ':', ' ', '\t', ';', '"');
+    }
     quoted = *p == '"';
     if (quoted) // from here on a ';' belongs to the word
-        p = byte_scan::upcase_until(p + 1, '\0', ':', ' ', '\t');
+        p = upcase_until(p + 1, '\0', ':', ' ', '\t');
     else if (*p == ';')
         *p = '\0';
     word_end = p;

@@ -64,7 +64,14 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"-2147483648", INT_MIN32, nullptr},
                       Case{"0X1FH", 0, msg::INVALID_LITERAL}, Case{"12.5", 0, msg::INVALID_LITERAL},
                       Case{"1ABC", 0, msg::INVALID_LITERAL}, Case{"5X", 0, msg::INVALID_LITERAL},
-                      Case{"FFH", 0, msg::UNKNOWN_IDENTIFIER}));
+                      Case{"FFH", 0, msg::UNKNOWN_IDENTIFIER},
+                      Case{"0X1G", 0, msg::INVALID_LITERAL}, Case{"0", 0, nullptr},
+                      Case{"-0", 0, nullptr}, Case{"0H", 0, nullptr}, Case{"-0X10", -16, nullptr},
+                      Case{"0ABCDH", 0xABCD, nullptr}, Case{"4294967296", 0, nullptr},
+                      Case{"99999999999", 1215752191, nullptr}, Case{"1FFFFFFFFFH", -1, nullptr},
+                      Case{"10HH", 0, msg::INVALID_LITERAL}, Case{"0X10H", 0, msg::INVALID_LITERAL},
+                      Case{"12A", 0, msg::INVALID_LITERAL}, Case{"1H2", 0, msg::INVALID_LITERAL},
+                      Case{"0XG", 0, msg::INVALID_LITERAL}));
 
 INSTANTIATE_TEST_SUITE_P(
     Limits, Evaluates,
