@@ -185,32 +185,10 @@ bool read_whole_number(const char* p, std::uint32_t& value) {
     return true;
 }
 
-} // namespace
-
-const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int32_t& value,
-                                bool undefined_as_zero) {
-    // Most operands are one term, a number or a name, with or without a sign: they need
-    // neither the stacks nor the queue, and give the same value or message without them.
-    // (An empty text holds no term at all: it is left to the full evaluation.)
-    if (text[0] != '\0') {
-        const bool negative = text[0] == '-';
-        const char* start = text + (negative ? 1 : 0);
-        if (std::uint32_t number = 0; read_whole_number(start, number)) {
-            value = static_cast<std::int32_t>(negative ? 0u - number : number);
-            return nullptr;
-        }
-        const char* end = start;
-        while (is_identifier_char(*end, true))
-            ++end;
-        if (*end == '\0') {
-            std::int32_t term = 0;
-            const char* message = evaluate_term(ctx, start, end, negative, undefined_as_zero, term);
-            if (message == nullptr)
-                value = term;
-            return message;
-        }
-    }
-
+// The full evaluation. Kept out of line: the one-term path above then needs no frame
+// for the stacks.
+[[gnu::noinline]] const char* evaluate_infix(AssemblyContext& ctx, const char* text,
+                                             std::int32_t& value, bool undefined_as_zero) {
     FixedStack<std::uint8_t, OPERATOR_LIMIT> operators;
     FixedStack<QueueEntry, QUEUE_LIMIT> queue;
     bool operand_expected = true;
@@ -323,6 +301,34 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
         return msg::INVALID_EXPRESSION;
     value = values.pop();
     return nullptr;
+}
+
+} // namespace
+
+const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int32_t& value,
+                                bool undefined_as_zero) {
+    // Most operands are one term, a number or a name, with or without a sign: they need
+    // neither the stacks nor the queue, and give the same value or message without them.
+    // (An empty text holds no term at all: it is left to the full evaluation.)
+    if (text[0] != '\0') {
+        const bool negative = text[0] == '-';
+        const char* start = text + (negative ? 1 : 0);
+        if (std::uint32_t number = 0; read_whole_number(start, number)) {
+            value = static_cast<std::int32_t>(negative ? 0u - number : number);
+            return nullptr;
+        }
+        const char* end = start;
+        while (is_identifier_char(*end, true))
+            ++end;
+        if (*end == '\0') {
+            std::int32_t term = 0;
+            const char* message = evaluate_term(ctx, start, end, negative, undefined_as_zero, term);
+            if (message == nullptr)
+                value = term;
+            return message;
+        }
+    }
+    return evaluate_infix(ctx, text, value, undefined_as_zero);
 }
 
 } // namespace quendrix

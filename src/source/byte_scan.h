@@ -102,6 +102,13 @@ template <typename... Chars> char* upcase_until(char* p, Chars... stops) {
     }
 }
 
+// The first byte from `p` on that equals one of the characters, which must include '\0'.
+template <typename... Chars> char* find_first(char* p, Chars... stops) {
+    for (;; p += BLOCK)
+        if (const Marks found = Block(p).marks(stops...))
+            return p + first(found);
+}
+
 // The first byte from `p` on that is not a blank (the terminator is not one).
 inline char* skip_blank_run(char* p) {
     for (;; p += BLOCK)

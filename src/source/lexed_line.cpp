@@ -62,14 +62,10 @@ char* cut_word(char* line, char*& word_end, WordKey& key, bool& quoted) {
 // first, here or in the word) and the blanks at its end. Returns the operand text, or
 // nullptr when nothing is left.
 char* cut_rest(char* rest, bool quoted) {
-    char* end = rest;
-    if (!quoted) {
-        end += std::strcspn(end, "\";");
-        if (*end == '"')
-            end += std::strlen(end);
-    } else {
-        end += std::strlen(end);
-    }
+    char* end =
+        quoted ? byte_scan::find_first(rest, '\0') : byte_scan::find_first(rest, '\0', '"', ';');
+    if (*end == '"')
+        end = byte_scan::find_first(end, '\0');
     while (end > rest && is_blank(end[-1]))
         --end;
     *end = '\0';

@@ -10,10 +10,13 @@
 namespace quendrix {
 
 std::optional<std::size_t> identifier_length(const char* text) {
-    std::size_t i = 0;
-    for (; text[i] != '\0'; ++i)
-        if (!is_identifier_char(text[i], i > 0))
-            return std::nullopt;
+    if (!is_identifier_char(text[0], false))
+        return text[0] == '\0' ? std::optional<std::size_t>{0} : std::nullopt;
+    std::size_t i = 1;
+    while (is_identifier_char(text[i], true))
+        ++i;
+    if (text[i] != '\0')
+        return std::nullopt;
     return i;
 }
 
