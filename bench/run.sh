@@ -80,27 +80,45 @@ generate() {
   read -r lines bytes < <(sed 's/[a-z]*=//g' "$folder/.totals")
 }
 
-# measure RUNS FOLDER PROGRAM ARGS...: sets status, seconds (median) and peak_kib.
-measure() {
-  local runs=$1 folder=$2
+# once FOLDER OUT PROGRAM ARGS...: one timed run in FOLDER, its standard output and error
+# in FOLDER/OUT.stdout and FOLDER/OUT.stderr; sets status, seconds and peak_kib.
+once() {
+  local folder=$1 out=$2
   shift 2
-  read -r status seconds _ _ peak_kib < <("$timer" "$runs" "$folder/.stdout" "$folder/.stderr" \
+  read -r status seconds _ _ peak_kib < <("$timer" 1 "$folder/$out.stdout" "$folder/$out.stderr" \
     "$folder" -- "$@" | sed 's/[a-z_]*=//g')
 }
 
-# ours NAME [OPTIONS...]: times QUENDRIX on $work/NAME/main.s; the run must be clean.
+# The times and the peak memory of every measured thing, by name. Runs that are compared
+# with each other (QUENDRIX and the peer, a shape at its two sizes) alternate, so that a
+# change in the machine's load between them moves both alike.
+declare -A times=() peaks=()
+record() { # record KEY: adds the last run's time and peak memory under KEY
+  times[$1]+=" $seconds"
+  if [ "$peak_kib" -gt "${peaks[$1]:-0}" ]; then peaks[$1]=$peak_kib; fi
+}
+median() { # median KEY: the median of the times under KEY
+  printf '%s\n' ${times[$1]} | sort -g |
+    awk '{ t[NR] = $1 } END { printf "%.6f", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
+}
+
+# ours NAME [OPTIONS...]: one run of QUENDRIX on $work/NAME/main.s, which must be clean.
 ours() {
   local name=$1 folder=$work/$1
   shift
-  measure "$runs" "$folder" "$quendrix" main.s out.bin "$@"
+  once "$folder" "" "$quendrix" main.s out.bin "$@"
   if [ "$status" != 0 ] || [ -s "$folder/.stderr" ]; then
     echo "QUENDRIX failed on $name (status $status):" >&2
     head -5 "$folder/.stderr" >&2
     exit 1
   fi
-  if [ -n "$checksums" ]; then
-    (cd "$folder" && sha256sum out.bin .stdout .stderr | sed "s|  |  $name/|") >>"$checksums"
-  fi
+  record "$name"
+}
+
+# checksum NAME: the SHA-256 of the last run's outputs, into the checksum file.
+checksum() {
+  [ -z "$checksums" ] ||
+    (cd "$work/$1" && sha256sum out.bin .stdout .stderr | sed "s|  |  $1/|") >>"$checksums"
 }
 
 calc() { awk "BEGIN { printf \"$1\", $2 }"; }
@@ -114,28 +132,34 @@ generate program-$program_lines program "$program_lines"
 p_lines=$lines p_bytes=$bytes
 echo
 echo "Program of $p_lines lines, $(calc "%.1f" "$p_bytes / 1e6") MB, in 5 files"
-ours program-$program_lines
-o_seconds=$seconds o_peak=$peak_kib
+program=program-$program_lines
+[ "$peer" != none ] || peer=""
+for ((i = 0; i < runs || (${#peer} > 0 && i < peer_runs); i++)); do
+  if [ "$i" -lt "$runs" ]; then ours "$program"; fi
+  if [ -n "$peer" ] && [ "$i" -lt "$peer_runs" ]; then
+    once "$work/$program" .peer "$peer" -mno-shared -march=mips32 -o peer.o peer.s
+    if [ "$status" != 0 ]; then
+      echo "The peer failed on the program (status $status):" >&2
+      head -5 "$work/$program/.peer.stderr" >&2
+      exit 1
+    fi
+    record peer
+  fi
+done
+checksum "$program"
+o_seconds=$(median "$program") o_peak=${peaks[$program]}
 echo
 echo "| Assembler | Median time (s) | Lines/s (M) | MB/s | Peak memory (MiB) |"
 echo "|---|---:|---:|---:|---:|"
 echo "| QUENDRIX | $o_seconds | $(rate "$p_lines" "$o_seconds") | $(rate "$p_bytes" "$o_seconds") | $(mib "$o_peak") |"
-if [ "$peer" = none ]; then
-  peer=""
-elif [ -n "$peer" ]; then
-  measure "$peer_runs" "$work/program-$program_lines" "$peer" -mno-shared -march=mips32 -o peer.o peer.s
-  if [ "$status" != 0 ]; then
-    echo "The peer failed on the program (status $status):" >&2
-    head -5 "$work/program-$program_lines/.stderr" >&2
-    exit 1
-  fi
-  g_seconds=$seconds
-  echo "| GNU as (MIPS) | $g_seconds | $(rate "$p_lines" "$g_seconds") | $(rate "$p_bytes" "$g_seconds") | $(mib "$peak_kib") |"
+if [ -n "$peer" ]; then
+  g_seconds=$(median peer)
+  echo "| GNU as (MIPS) | $g_seconds | $(rate "$p_lines" "$g_seconds") | $(rate "$p_bytes" "$g_seconds") | $(mib "${peaks[peer]}") |"
   ratio=$(calc "%.1f" "$g_seconds / $o_seconds")
   echo
   echo "Peer time / QUENDRIX time: $ratio"
   verdicts+=("$(calc "%s" "($ratio >= 25) ? \"met\" : \"MISSED\"") peer/ours = $ratio (target >= 25)")
-else
+elif [ "$outputs_only" = 0 ]; then
   verdicts+=("not judged: the peer is not installed")
 fi
 verdicts+=("$(calc "%s" "($o_peak <= 65536) ? \"met\" : \"MISSED\"") peak memory $(mib "$o_peak") MiB (target <= 64)")
@@ -164,19 +188,21 @@ for row in "${shapes[@]}"; do
   read -r name shape count options <<<"$row"
   # shellcheck disable=SC2086
   set -- $options
-  small_seconds=""
-  for size in $((count / 10 / divisor)) $((count / divisor)); do
-    generate "$name-$size" "$shape" "$size"
-    ours "$name-$size" "$@"
-    mb=$(calc "%.1f" "$bytes / 1e6")
-    ratio=""
-    if [ -n "$small_seconds" ]; then
-      ratio=$(calc "%.2f" "$seconds / $small_seconds")
-      verdicts+=("$(calc "%s" "($ratio <= 11) ? \"met\" : \"MISSED\"") $name: 10x size takes ${ratio}x time (target <= 11)")
-    fi
-    echo "| $name | $lines | $mb | $seconds | $(rate "$lines" "$seconds") | $(rate "$bytes" "$seconds") | $(mib "$peak_kib") | $ratio |"
-    small_seconds=$seconds
+  small=$name-$((count / 10 / divisor)) large=$name-$((count / divisor))
+  generate "$small" "$shape" $((count / 10 / divisor))
+  small_lines=$lines small_bytes=$bytes
+  generate "$large" "$shape" $((count / divisor))
+  for ((i = 0; i < runs; i++)); do
+    ours "$small" "$@"
+    ours "$large" "$@"
   done
+  checksum "$small"
+  checksum "$large"
+  small_seconds=$(median "$small") large_seconds=$(median "$large")
+  ratio=$(calc "%.2f" "$large_seconds / $small_seconds")
+  verdicts+=("$(calc "%s" "($ratio <= 11) ? \"met\" : \"MISSED\"") $name: 10x size takes ${ratio}x time (target <= 11)")
+  echo "| $name | $small_lines | $(calc "%.1f" "$small_bytes / 1e6") | $small_seconds | $(rate "$small_lines" "$small_seconds") | $(rate "$small_bytes" "$small_seconds") | $(mib "${peaks[$small]}") |  |"
+  echo "| $name | $lines | $(calc "%.1f" "$bytes / 1e6") | $large_seconds | $(rate "$lines" "$large_seconds") | $(rate "$bytes" "$large_seconds") | $(mib "${peaks[$large]}") | $ratio |"
 done
 
 echo
