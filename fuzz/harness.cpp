@@ -76,6 +76,16 @@ bool contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
 }
 
+// Whether a line of the text is exactly `line` (a message printed alone, not quoted in
+// another one: a file name may hold any text).
+bool has_line(const std::string& text, const char* line) {
+    std::istringstream lines(text);
+    for (std::string each; std::getline(lines, each);)
+        if (each == line)
+            return true;
+    return false;
+}
+
 // A name that stays inside the scratch folder.
 bool is_scratch_name(const std::string& name) {
     if (name.empty() || name.size() > 200 || name[0] == '/' || name.find('\0') != std::string::npos)
@@ -443,8 +453,8 @@ RunResult run_once(const RunPlan& plan) {
             std::string(output_is_source ? msg::OUTPUT_IS_SOURCE : msg::OUTPUT_IS_TEMPLATE) + "\n";
         if (result.err != expected)
             fail("output names an input, but standard error is \"" + result.err + "\"", plan);
-    } else if (contains(result.err, msg::OUTPUT_IS_SOURCE) ||
-               contains(result.err, msg::OUTPUT_IS_TEMPLATE)) {
+    } else if (has_line(result.err, msg::OUTPUT_IS_SOURCE) ||
+               has_line(result.err, msg::OUTPUT_IS_TEMPLATE)) {
         fail("refused an output that is no input file", plan);
     }
     for (std::size_t i = 0; i < inputs.size(); ++i) {
