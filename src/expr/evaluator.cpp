@@ -146,45 +146,6 @@ const char* evaluate_term(AssemblyContext& ctx, const char* start, const char* e
     return nullptr;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// A term that is a number and all of the text: decimal digits, 0X and hex digits, or hex
-// digits after a decimal one and then H. Read in one pass with the value parse_value
-// gives it (wrapping at 32 bits); false for anything else, which is left to parse_value.
-bool read_whole_number(const char* p, std::uint32_t& value) {
-    std::uint32_t result = 0;
-    if (p[0] == '0' && p[1] == 'X') {
-        for (p += 2; hex_digit(*p) >= 0; ++p)
-            result = result * 16 + static_cast<std::uint32_t>(hex_digit(*p));
-    } else {
-        if (*p < '0' || *p > '9')
-            return false;
-        std::uint32_t decimal = 0;
-        bool only_decimal = true;
-        for (int digit; (digit = hex_digit(*p)) >= 0; ++p) {
-            only_decimal = only_decimal && digit < 10;
-            decimal = decimal * 10 + static_cast<std::uint32_t>(digit);
-            result = result * 16 + static_cast<std::uint32_t>(digit);
-        }
-        if (*p == 'H')
-            ++p;
-        else if (only_decimal)
-            result = decimal;
-        else
-            return false;
-    }
-    if (*p != '\0')
-        return false;
-    value = result;
-    return true;
-}
-
 // The full evaluation. Kept out of line: the one-term path above then needs no frame
 // for the stacks.
 [[gnu::noinline]] const char* evaluate_infix(AssemblyContext& ctx, const char* text,

@@ -11,6 +11,11 @@ namespace quendrix {
 bool parse_hex(const char* digits, std::size_t length, std::int32_t& value);
 bool parse_decimal(const char* digits, std::size_t length, std::int32_t& value);
 
+// A text that is a number and nothing else (decimal digits, 0X and hex digits, or a decimal
+// digit, hex digits and H), read in one pass: true with the value parse_value gives it.
+// False for anything else, which parse_value then reads or rejects.
+bool read_whole_number(const char* text, std::uint32_t& value);
+
 // One term without its sign: a literal or an identifier.
 const char* parse_value(AssemblyContext& ctx, const char* text, std::size_t length,
                         std::int32_t& value);
