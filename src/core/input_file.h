@@ -28,7 +28,9 @@ class InputFile {
 
     std::FILE* file_;
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
-    std::unique_ptr<unsigned char[]> buffer_ = std::make_unique<unsigned char[]>(BUFFER_SIZE);
+    // Not cleared: only the bytes a read stores are ever read back.
+    std::unique_ptr<unsigned char[]> buffer_ =
+        std::make_unique_for_overwrite<unsigned char[]>(BUFFER_SIZE);
     std::size_t next_ = 0;
     std::size_t end_ = 0;
     bool exhausted_ = false;
