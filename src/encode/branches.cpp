@@ -87,9 +87,11 @@ void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind) 
 }
 
 void resolve_fixups(AssemblyContext& ctx) {
-    // The lookups go newest first; the filter words, index slots and records of the
-    // lookups a few steps ahead are loaded meanwhile, so that their cache misses overlap.
-    constexpr std::size_t SLOTS_AHEAD = 16, RECORDS_AHEAD = 8;
+    // The lookups go newest first; the filter words and index slots of the lookups a few
+    // steps ahead are loaded meanwhile, so that their cache misses overlap. (Loading the
+    // records too, from slots that may not have arrived yet, stalls the pass: it measured
+    // slower.)
+    constexpr std::size_t SLOTS_AHEAD = 16;
     const std::size_t count = ctx.fixups.size();
     for (std::size_t done = 0; done < count; ++done) {
         if (done + SLOTS_AHEAD < count) {
@@ -97,8 +99,6 @@ void resolve_fixups(AssemblyContext& ctx) {
             ctx.identifiers.prefetch_filter(hash);
             ctx.identifiers.prefetch_slot(hash);
         }
-        if (done + RECORDS_AHEAD < count)
-            ctx.identifiers.prefetch_record(ctx.fixups[count - 1 - done - RECORDS_AHEAD].name_hash);
         const Fixup& fixup = ctx.fixups[count - 1 - done];
         const char* name = ctx.fixup_names.at(fixup.name);
         Identifier* target = ctx.identifiers.find({name, fixup.name_length}, fixup.name_hash);

@@ -94,24 +94,18 @@ class IdentifierTable {
     }
     // The same, with the name's hash_name already known.
     Identifier* find(std::string_view qualified_name, std::uint32_t hash);
-    // Starts loading what a find of a name with this hash will read: the index slot, and
-    // the record it names once the slot is in the cache. A pass that looks many names up
-    // calls this some lookups ahead, so that their cache misses overlap.
-    void prefetch_slot(std::uint32_t hash) const {
+    // Starts loading what a find of a name with this hash will read first: the index slot.
+    // A pass that looks many names up calls this some lookups ahead, so that their cache
+    // misses overlap. Always inlined: a call whose only effect is a prefetch counts as pure
+    // to GCC, which may then drop it.
+    [[gnu::always_inline]] void prefetch_slot(std::uint32_t hash) const {
         if (!slots_.empty())
             __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
     }
     // The same for the filter word, which every lookup of a name not seen lately reads.
-    void prefetch_filter(std::uint32_t hash) const {
+    [[gnu::always_inline]] void prefetch_filter(std::uint32_t hash) const {
         if (!filter_.empty())
             __builtin_prefetch(&filter_[filter_bits(hash).word]);
-    }
-    void prefetch_record(std::uint32_t hash) {
-        if (slots_.empty())
-            return;
-        const Slot& slot = slots_[hash & (slots_.size() - 1)];
-        if (slot.record != 0)
-            __builtin_prefetch(&record(slot.record - 1));
     }
     // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
     // table yet, with its hash_name.
