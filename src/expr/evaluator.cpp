@@ -146,8 +146,8 @@ const char* evaluate_term(AssemblyContext& ctx, const char* start, const char* e
     return nullptr;
 }
 
-// The full evaluation. Kept out of line: the one-term path above then needs no frame
-// for the stacks.
+// The full evaluation. Kept out of line, so that the one-term path of evaluate_expression
+// needs no frame for the stacks.
 [[gnu::noinline]] const char* evaluate_infix(AssemblyContext& ctx, const char* text,
                                              std::int32_t& value, bool undefined_as_zero) {
     FixedStack<std::uint8_t, OPERATOR_LIMIT> operators;

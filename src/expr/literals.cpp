@@ -4,7 +4,6 @@
 #include "symbols/identifiers.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace quendrix {
 
@@ -12,8 +11,12 @@ namespace {
 
 constexpr std::size_t UNTIL_NON_DIGIT = SIZE_MAX;
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
 int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
+    if (is_digit(c))
         return c - '0';
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
@@ -35,7 +38,7 @@ std::size_t scan_hex(const char* digits, std::size_t limit, std::uint32_t& value
 std::size_t scan_decimal(const char* digits, std::size_t limit, std::uint32_t& value) {
     std::uint32_t result = 0;
     std::size_t i = 0;
-    for (; i < limit && digits[i] >= '0' && digits[i] <= '9'; ++i)
+    for (; i < limit && is_digit(digits[i]); ++i)
         result = result * 10 + static_cast<std::uint32_t>(digits[i] - '0');
     value = result;
     return i;
@@ -67,7 +70,7 @@ bool read_whole_number(const char* text, std::uint32_t& value) {
     if (text[0] == '0' && text[1] == 'X') {
         end = 2 + scan_hex(text + 2, UNTIL_NON_DIGIT, result);
     } else {
-        if (text[0] < '0' || text[0] > '9')
+        if (!is_digit(text[0]))
             return false;
         end = scan_decimal(text, UNTIL_NON_DIGIT, result);
         if (text[end] != '\0') { // the hex form, or no number
@@ -81,10 +84,6 @@ bool read_whole_number(const char* text, std::uint32_t& value) {
         return false;
     value = result;
     return true;
-}
-
-static bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 const char* parse_value(AssemblyContext& ctx, const char* text, std::size_t length,
