@@ -1,8 +1,8 @@
 #pragma once
 // Memory for the stores that grow with the program: identifier records and their index,
 // fixups and their names, the output image. It comes straight from the system in large
-// blocks of 2 MiB, aligned so that the system may back each with one huge page: a program
-// of millions of lines then takes a few page faults for these stores instead of thousands.
+// blocks of 2 MiB, so that growing a store is rare and copies nothing; the system brings
+// in the pages of a block as they are first touched.
 //
 // BlockList is a growing list of records in such blocks; the blocks never move, so a
 // record's address stays valid and growing copies nothing.
@@ -21,8 +21,8 @@ namespace quendrix {
 
 namespace large_block {
 inline constexpr std::size_t SIZE = std::size_t{2} << 20;
-// Zero-filled memory of `bytes` bytes (a multiple of SIZE), aligned to SIZE where the
-// system allows; throws std::bad_alloc when there is none.
+// Zero-filled memory of `bytes` bytes (a multiple of SIZE); throws std::bad_alloc when
+// there is none.
 void* allocate(std::size_t bytes = SIZE);
 void release(void* block, std::size_t bytes = SIZE);
 } // namespace large_block

@@ -40,6 +40,13 @@ void BlockReserve::prepare_area(std::size_t bytes) {
     changed_.notify_all();
 }
 
+void BlockReserve::start_early() {
+    std::lock_guard lock(mutex_);
+    early_ = true;
+    start_helper();
+    changed_.notify_all();
+}
+
 void* BlockReserve::take_area(std::size_t bytes) {
     {
         std::lock_guard lock(mutex_);
@@ -88,7 +95,7 @@ void BlockReserve::keep_ready() {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] {
                 return stopping_ || area_wanted_ != 0 ||
-                       (taken_ >= TAKEN_BEFORE_HELPER && ready_.size() < READY_TARGET);
+                       ((early_ || taken_ >= TAKEN_BEFORE_HELPER) && ready_.size() < READY_TARGET);
             });
             if (stopping_)
                 return;

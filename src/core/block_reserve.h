@@ -30,12 +30,16 @@ class BlockReserve {
     void prepare_area(std::size_t bytes);
     // A zero-filled area of `bytes`, released with large_block::release(area, bytes).
     void* take_area(std::size_t bytes);
+    // Starts the helper now instead of after the first few blocks: for a run that is known
+    // to grow large (it reads a large source file), so that its first blocks are ready too.
+    void start_early();
 
   private:
     // Blocks taken before the helper starts: small runs never start it.
     static constexpr std::size_t TAKEN_BEFORE_HELPER = 4;
-    // Blocks kept ready.
-    static constexpr std::size_t READY_TARGET = 4;
+    // Blocks kept ready: the helper makes one far faster than the assembly fills one, and
+    // the blocks still ready at the end were touched for nothing.
+    static constexpr std::size_t READY_TARGET = 2;
 
     void keep_ready();
     void start_helper(); // with mutex_ held
@@ -44,6 +48,7 @@ class BlockReserve {
     std::condition_variable changed_;
     std::vector<void*> ready_;
     std::size_t taken_ = 0;
+    bool early_ = false;          // start_early was called
     std::size_t area_wanted_ = 0; // bytes of an area asked for and not prepared yet
     void* area_ = nullptr;        // a prepared area, of area_bytes_
     std::size_t area_bytes_ = 0;

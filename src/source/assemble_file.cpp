@@ -61,6 +61,12 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
     if (!file)
         return true;
+    // A source this large makes a run whose stores take many blocks: have them made
+    // ready from the start.
+    constexpr std::uint64_t LARGE_SOURCE_BYTES = std::uint64_t{1} << 20;
+    if (const std::optional<std::uint64_t> size = file->regular_size();
+        size && *size >= LARGE_SOURCE_BYTES)
+        ctx.block_reserve.start_early();
     ++ctx.include_depth;
     SourceLines lines(std::move(file));
     int line_number = 0;
