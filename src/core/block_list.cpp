@@ -1,5 +1,6 @@
 #include "core/block_list.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -11,14 +12,27 @@ namespace quendrix::large_block {
 
 #if defined(__linux__)
 
-void* allocate(std::size_t bytes) {
-    // Small pages, cleared by the system one at a time as they are first touched: a block
-    // that is only partly used costs only the pages it uses. (Huge pages are cleared
-    // whole, and a host that takes back free memory hands them out cold, which made them
-    // several times slower here.)
-    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (block == MAP_FAILED)
+void* allocate(std::size_t bytes, Pages pages) {
+    if (pages == Pages::SMALL) {
+        void* block =
+            mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (block == MAP_FAILED)
+            throw std::bad_alloc();
+        return block;
+    }
+    // Map one block more than needed and keep the aligned part inside it.
+    const std::size_t span = bytes + SIZE;
+    void* mapped = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED)
         throw std::bad_alloc();
+    const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+    const std::uintptr_t aligned = (start + SIZE - 1) & ~(SIZE - 1);
+    if (aligned > start)
+        munmap(mapped, aligned - start);
+    if (aligned + bytes < start + span)
+        munmap(reinterpret_cast<void*>(aligned + bytes), start + span - aligned - bytes);
+    void* block = reinterpret_cast<void*>(aligned);
+    madvise(block, bytes, MADV_HUGEPAGE); // advice only: without it the memory still works
     return block;
 }
 
@@ -28,7 +42,7 @@ void release(void* block, std::size_t bytes) {
 
 #else
 
-void* allocate(std::size_t bytes) {
+void* allocate(std::size_t bytes, Pages) {
     void* block = std::calloc(1, bytes);
     if (block == nullptr)
         throw std::bad_alloc();

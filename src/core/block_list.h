@@ -21,9 +21,13 @@ namespace quendrix {
 
 namespace large_block {
 inline constexpr std::size_t SIZE = std::size_t{2} << 20;
+// SMALL: the system clears each small page when it is first touched, so a block costs the
+// pages it uses. HUGE: aligned and advised so that the system may back the block with huge
+// pages, which are cleared whole but spare the address translation of random reads.
+enum class Pages { SMALL, HUGE };
 // Zero-filled memory of `bytes` bytes (a multiple of SIZE); throws std::bad_alloc when
 // there is none.
-void* allocate(std::size_t bytes = SIZE);
+void* allocate(std::size_t bytes = SIZE, Pages pages = Pages::SMALL);
 void release(void* block, std::size_t bytes = SIZE);
 } // namespace large_block
 

@@ -103,7 +103,9 @@ void BlockReserve::keep_ready() {
         }
         void* memory = nullptr;
         try {
-            memory = large_block::allocate(area_bytes != 0 ? area_bytes : large_block::SIZE);
+            // Cleared here, whole, off the assembly's thread: huge pages.
+            memory = large_block::allocate(area_bytes != 0 ? area_bytes : large_block::SIZE,
+                                           large_block::Pages::HUGE);
         } catch (const std::bad_alloc&) {
             return; // memory is short: the assembly allocates, and reports, on its own
         }
