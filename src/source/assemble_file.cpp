@@ -61,14 +61,16 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
     if (!file)
         return true;
-    // A source this large makes a run whose stores take many blocks: have them made
-    // ready from the start.
+    // A source this large makes a run whose stores take many blocks, and is worth reading
+    // ahead on a thread of its own.
     constexpr std::uint64_t LARGE_SOURCE_BYTES = std::uint64_t{1} << 20;
-    if (const std::optional<std::uint64_t> size = file->regular_size();
-        size && *size >= LARGE_SOURCE_BYTES)
+    const std::optional<std::uint64_t> size = file->regular_size();
+    const bool large = size && *size >= LARGE_SOURCE_BYTES;
+    if (large)
         ctx.block_reserve.start_early();
     ++ctx.include_depth;
-    SourceLines lines(std::move(file));
+    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES,
+                      large ? SourceLines::Reading::AHEAD : SourceLines::Reading::IN_TURN);
     int line_number = 0;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {
         // Only a table that has outgrown the caches is worth the lookahead.

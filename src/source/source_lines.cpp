@@ -2,26 +2,99 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 
 namespace quendrix {
 
-SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_bytes)
+SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_bytes, Reading reading)
     : file_(std::move(file)), chunk_bytes_(std::max(chunk_bytes, MIN_CHUNK_BYTES)) {
     // A small file takes a chunk of its own size: an included file of a few lines does not
     // need the memory of a large one.
     if (const std::optional<std::uint64_t> size = file_->regular_size();
         size && *size < chunk_bytes_)
         chunk_bytes_ = std::max(static_cast<std::size_t>(*size) + 1, MIN_CHUNK_BYTES);
+    if (reading == Reading::AHEAD) {
+        for (std::size_t i = 0; i < READ_AHEAD_CHUNKS; ++i)
+            chunks_.push_back(make_chunk());
+        try {
+            reader_ = std::thread([this] { read_ahead(); });
+            reading_ahead_ = true;
+            return;
+        } catch (const std::system_error&) {
+            chunks_.clear(); // no thread to be had: the chunks are read in turn
+        }
+    }
+    chunks_.push_back(make_chunk());
+}
+
+SourceLines::~SourceLines() {
+    if (!reading_ahead_)
+        return;
+    stopping_.store(true);
+    released_.fetch_add(READ_AHEAD_CHUNKS); // wakes a reader that waits for room
+    released_.notify_one();
+    reader_.join();
+}
+
+SourceLines::Chunk SourceLines::make_chunk() const {
+    Chunk chunk;
     // Zero-filled: the lexer's blocks may read past the last line into bytes never read.
-    bytes_.reset(new char[chunk_bytes_ + LINE_SLACK]());
-    lines_.reserve(chunk_bytes_ / 16 + 2);
+    chunk.bytes.reset(new char[chunk_bytes_ + LINE_SLACK]());
+    chunk.lines.reserve(chunk_bytes_ / 16 + 2);
+    return chunk;
 }
 
 std::span<LexedLine> SourceLines::next() {
-    lines_.clear();
-    if (finished_)
+    if (ended_)
         return {};
-    char* const bytes = bytes_.get();
+    if (!reading_ahead_) {
+        fill(chunks_.front());
+        ended_ = chunks_.front().lines.empty();
+        return chunks_.front().lines;
+    }
+    // The chunk handed out last is done with: its place may be filled again.
+    released_.store(handed_, std::memory_order_release);
+    released_.notify_one();
+    for (std::uint64_t filled = filled_.load(std::memory_order_acquire); filled <= handed_;
+         filled = filled_.load(std::memory_order_acquire))
+        filled_.wait(filled, std::memory_order_acquire);
+    Chunk& chunk = chunks_[handed_ % READ_AHEAD_CHUNKS];
+    ++handed_;
+    if (chunk.failure)
+        std::rethrow_exception(chunk.failure);
+    ended_ = chunk.lines.empty();
+    return chunk.lines;
+}
+
+void SourceLines::read_ahead() {
+    for (std::uint64_t k = 0;; ++k) {
+        for (std::uint64_t released = released_.load(std::memory_order_acquire);
+             k - released >= READ_AHEAD_CHUNKS && !stopping_.load();
+             released = released_.load(std::memory_order_acquire))
+            released_.wait(released, std::memory_order_acquire);
+        if (stopping_.load())
+            return;
+        Chunk& chunk = chunks_[k % READ_AHEAD_CHUNKS];
+        try {
+            fill(chunk);
+        } catch (...) {
+            chunk.lines.clear();
+            chunk.failure = std::current_exception();
+        }
+        const bool last = chunk.lines.empty() || chunk.failure;
+        filled_.store(k + 1, std::memory_order_release);
+        filled_.notify_one();
+        if (last)
+            return;
+    }
+}
+
+void SourceLines::fill(Chunk& chunk) {
+    std::vector<LexedLine>& lines = chunk.lines;
+    lines.clear();
+    if (finished_)
+        return;
+    char* const bytes = chunk.bytes.get();
     std::size_t used = carry_.size();
     if (used > 0)
         std::memcpy(bytes, carry_.data(), used);
@@ -36,7 +109,7 @@ std::span<LexedLine> SourceLines::next() {
 
     // Lexes a line of the chunk; false for a line that is too long, the last one handed out.
     auto add_line = [&](char* start, std::size_t length) -> bool {
-        LexedLine& line = lines_.emplace_back();
+        LexedLine& line = lines.emplace_back();
         if (length > MAX_LINE_LENGTH) {
             line.shape = LexedLine::Shape::TOO_LONG;
             finished_ = true; // the run ends at this line
@@ -49,9 +122,9 @@ std::span<LexedLine> SourceLines::next() {
 
     // The lines of the chunk; a chunk of very short lines stops at the reserved count, and
     // its other bytes wait for the next call.
-    const std::size_t max_lines = lines_.capacity();
+    const std::size_t max_lines = lines.capacity();
     std::size_t done = 0; // bytes of the complete lines lexed
-    while (lines_.size() < max_lines) {
+    while (lines.size() < max_lines) {
         char* const start = bytes + done;
         auto* newline = static_cast<char*>(std::memchr(start, '\n', used - done));
         if (newline == nullptr)
@@ -61,10 +134,10 @@ std::span<LexedLine> SourceLines::next() {
         if (length > 0 && start[length - 1] == '\r')
             --length; // a carriage return and line feed pair is one newline
         if (!add_line(start, length))
-            return lines_;
+            return;
     }
     const std::size_t rest = used - done;
-    if (lines_.size() == max_lines) {
+    if (lines.size() == max_lines) {
         carry_.assign(bytes + done, bytes + used);
     } else if (file_ended_) {
         // The last line ends with the file; a carriage return there is a character.
@@ -75,7 +148,6 @@ std::span<LexedLine> SourceLines::next() {
     } else {
         carry_.assign(bytes + done, bytes + used);
     }
-    return lines_;
 }
 
 } // namespace quendrix

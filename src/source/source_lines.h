@@ -5,13 +5,21 @@
 // Lines end at a line feed; a carriage return and line feed pair is one newline. The last
 // line ends at the end of the file, so a file with N newlines holds N + 1 lines. A line of
 // more than MAX_LINE_LENGTH characters ends the chunks: it comes as a TOO_LONG line.
+//
+// A large file may be read ahead: a reader thread reads and lexes the next few chunks
+// while the assembly works on the current one. Lexing depends on the text alone, so the
+// chunks are the same either way; the reader touches nothing but the file and its chunks.
 
 #include "core/input_file.h"
 #include "source/lexed_line.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <exception>
 #include <memory>
 #include <span>
+#include <thread>
 #include <vector>
 
 namespace quendrix {
@@ -23,22 +31,49 @@ class SourceLines {
     static constexpr std::size_t MIN_CHUNK_BYTES = 512;
     static_assert(MIN_CHUNK_BYTES >= MAX_LINE_LENGTH + 2);
     static constexpr std::size_t DEFAULT_CHUNK_BYTES = std::size_t{1} << 17;
+    // Chunks in flight when reading ahead: the one being assembled and those read after it.
+    static constexpr std::size_t READ_AHEAD_CHUNKS = 8;
 
+    enum class Reading { IN_TURN, AHEAD };
     explicit SourceLines(std::unique_ptr<InputFile> file,
-                         std::size_t chunk_bytes = DEFAULT_CHUNK_BYTES);
+                         std::size_t chunk_bytes = DEFAULT_CHUNK_BYTES,
+                         Reading reading = Reading::IN_TURN);
+    ~SourceLines(); // stops the reader, if any
+    SourceLines(const SourceLines&) = delete;
+    SourceLines& operator=(const SourceLines&) = delete;
 
     // The next chunk of lexed lines, in file order; an empty span once the file has ended.
-    // The lines stay valid until the next call.
+    // The lines stay valid until the next call. Throws std::bad_alloc when memory runs out.
     std::span<LexedLine> next();
 
   private:
+    struct Chunk {
+        std::unique_ptr<char[]> bytes; // chunk_bytes_, then LINE_SLACK bytes
+        std::vector<LexedLine> lines;
+        std::exception_ptr failure; // reading ahead: what stopped the reader here
+    };
+    Chunk make_chunk() const;
+    // Reads and lexes the next chunk of the file into `chunk`; no lines once it has ended.
+    void fill(Chunk& chunk);
+    void read_ahead(); // the reader's loop
+
+    // Owned by whoever fills the chunks: next() reading in turn, else the reader.
     std::unique_ptr<InputFile> file_;
     std::size_t chunk_bytes_;
-    std::unique_ptr<char[]> bytes_; // chunk_bytes_, then LINE_SLACK bytes
-    std::vector<LexedLine> lines_;
     std::vector<char> carry_; // the start of a line whose end is not read yet
     bool file_ended_ = false;
     bool finished_ = false; // the last line has been handed out
+
+    std::vector<Chunk> chunks_; // one when reading in turn; a ring when reading ahead
+    bool reading_ahead_ = false;
+    bool ended_ = false;       // next() has handed out the empty end
+    std::uint64_t handed_ = 0; // chunks handed out by next()
+    // Reading ahead: chunks filled by the reader and chunks the assembly is done with;
+    // chunk k lives in chunks_[k % READ_AHEAD_CHUNKS].
+    std::atomic<std::uint64_t> filled_{0};
+    std::atomic<std::uint64_t> released_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread reader_;
 };
 
 } // namespace quendrix

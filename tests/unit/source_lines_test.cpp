@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace quendrix {
@@ -16,7 +17,7 @@ using Lines = std::vector<std::string>;
 // Reads `content` back through SourceLines as the assembler does. The lines used here are
 // single upper-case words, which lexing leaves as they are, so each line reads back as
 // its word ("" for an empty line, "<too long>" for a line over the limit).
-Lines lines_of(const std::string& content, std::size_t chunk_bytes) {
+Lines lines_of(const std::string& content, std::size_t chunk_bytes, SourceLines::Reading reading) {
     // ctest runs the tests in parallel processes: one file name per process.
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("quendrix-lines-test-" + std::to_string(::getpid()));
@@ -25,7 +26,7 @@ Lines lines_of(const std::string& content, std::size_t chunk_bytes) {
     EXPECT_TRUE(file);
     Lines lines;
     {
-        SourceLines source(std::move(file), chunk_bytes);
+        SourceLines source(std::move(file), chunk_bytes, reading);
         for (std::span<LexedLine> chunk = source.next(); !chunk.empty(); chunk = source.next())
             for (const LexedLine& line : chunk)
                 lines.emplace_back(line.shape == LexedLine::Shape::TOO_LONG ? "<too long>"
@@ -36,19 +37,32 @@ Lines lines_of(const std::string& content, std::size_t chunk_bytes) {
     return lines;
 }
 
-// The default chunks, which hold every file here but the longest whole, and the smallest.
-class SourceLinesTest : public testing::TestWithParam<std::size_t> {};
-INSTANTIATE_TEST_SUITE_P(ChunkSizes, SourceLinesTest,
-                         testing::Values(SourceLines::DEFAULT_CHUNK_BYTES,
-                                         SourceLines::MIN_CHUNK_BYTES));
+// The default chunks, which hold every file here but the longest whole, and the smallest;
+// read in turn and read ahead, where the smallest chunks go round the reader's ring many
+// times.
+class SourceLinesTest
+    : public testing::TestWithParam<std::tuple<std::size_t, SourceLines::Reading>> {
+  protected:
+    Lines lines_of(const std::string& content) {
+        return quendrix::lines_of(content, std::get<0>(GetParam()), std::get<1>(GetParam()));
+    }
+};
+INSTANTIATE_TEST_SUITE_P(
+    ChunkSizes, SourceLinesTest,
+    testing::Combine(testing::Values(SourceLines::DEFAULT_CHUNK_BYTES,
+                                     SourceLines::MIN_CHUNK_BYTES),
+                     testing::Values(SourceLines::Reading::IN_TURN, SourceLines::Reading::AHEAD)),
+    [](const auto& info) {
+        return std::to_string(std::get<0>(info.param)) +
+               (std::get<1>(info.param) == SourceLines::Reading::AHEAD ? "Ahead" : "InTurn");
+    });
 
 TEST_P(SourceLinesTest, NewlinesCarriageReturnsAndTheLastLine) {
-    EXPECT_EQ(lines_of("A\nB", GetParam()), (Lines{"A", "B"}));
-    EXPECT_EQ(lines_of("A\n", GetParam()), (Lines{"A", ""})) << "a final newline: one more line";
-    EXPECT_EQ(lines_of("", GetParam()), (Lines{""}));
-    EXPECT_EQ(lines_of("A\r\nB\r\n", GetParam()), (Lines{"A", "B", ""}));
-    EXPECT_EQ(lines_of("A\rB\r\r\nC\r", GetParam()), (Lines{"A\rB\r", "C\r"}))
-        << "a bare CR is a character";
+    EXPECT_EQ(lines_of("A\nB"), (Lines{"A", "B"}));
+    EXPECT_EQ(lines_of("A\n"), (Lines{"A", ""})) << "a final newline: one more line";
+    EXPECT_EQ(lines_of(""), (Lines{""}));
+    EXPECT_EQ(lines_of("A\r\nB\r\n"), (Lines{"A", "B", ""}));
+    EXPECT_EQ(lines_of("A\rB\r\r\nC\r"), (Lines{"A\rB\r", "C\r"})) << "a bare CR is a character";
 }
 
 TEST_P(SourceLinesTest, LinesAcrossChunkBoundaries) {
@@ -57,7 +71,7 @@ TEST_P(SourceLinesTest, LinesAcrossChunkBoundaries) {
     const std::string filler = std::string(200, 'F') + "\n" + std::string(200, 'G') + "\n";
     for (std::size_t pad = 100; pad < 120; ++pad) {
         const std::string word(pad, 'X');
-        Lines lines = lines_of(filler + word + "\r\nEND\r\n" + word + "\rY\n", GetParam());
+        Lines lines = lines_of(filler + word + "\r\nEND\r\n" + word + "\rY\n");
         EXPECT_EQ(lines, (Lines{filler.substr(0, 200), filler.substr(201, 200), word, "END",
                                 word + "\rY", ""}))
             << pad;
@@ -69,19 +83,52 @@ TEST_P(SourceLinesTest, LinesAcrossChunkBoundaries) {
         expected.push_back(i % 2 == 0 ? "A" : "");
     }
     expected.push_back("");
-    EXPECT_EQ(lines_of(many, GetParam()), expected);
+    EXPECT_EQ(lines_of(many), expected);
 }
 
 TEST_P(SourceLinesTest, LineLengthLimit) {
     const std::string longest(255, 'A');
-    EXPECT_EQ(lines_of(longest + "\r\nB", GetParam()), (Lines{longest, "B"}));
-    EXPECT_EQ(lines_of(longest + "A", GetParam()), (Lines{"<too long>"}));
-    EXPECT_EQ(lines_of(longest + "\r", GetParam()), (Lines{"<too long>"}))
+    EXPECT_EQ(lines_of(longest + "\r\nB"), (Lines{longest, "B"}));
+    EXPECT_EQ(lines_of(longest + "A"), (Lines{"<too long>"}));
+    EXPECT_EQ(lines_of(longest + "\r"), (Lines{"<too long>"}))
         << "at the end of the file a CR is part of the line";
-    EXPECT_EQ(lines_of("B\n" + longest + "A\nC\n", GetParam()), (Lines{"B", "<too long>"}))
+    EXPECT_EQ(lines_of("B\n" + longest + "A\nC\n"), (Lines{"B", "<too long>"}))
         << "no line is read after one that is too long";
-    EXPECT_EQ(lines_of("B\n" + std::string(100000, 'A') + "\nC\n", GetParam()),
-              (Lines{"B", "<too long>"}));
+    EXPECT_EQ(lines_of("B\n" + std::string(100000, 'A') + "\nC\n"), (Lines{"B", "<too long>"}));
+}
+
+// Many more chunks than the reader keeps in flight: the ring is reused many times over, and
+// every line still comes once, in order.
+TEST(SourceLinesAhead, ManyChunksComeInOrder) {
+    std::string content;
+    Lines expected;
+    for (int i = 0; i < 20000; ++i) {
+        const std::string word = "W" + std::to_string(i) + std::string(i % 37, 'X');
+        content += word + (i % 3 == 0 ? "\r\n" : "\n");
+        expected.push_back(word);
+    }
+    expected.push_back("");
+    EXPECT_EQ(lines_of(content, SourceLines::MIN_CHUNK_BYTES, SourceLines::Reading::AHEAD),
+              expected);
+}
+
+// An assembly that ends early (a fatal error) drops its reader while it reads ahead or
+// waits for room.
+TEST(SourceLinesAhead, StopsWhenDroppedEarly) {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("quendrix-lines-early-" + std::to_string(::getpid()));
+    {
+        std::ofstream out(path, std::ios::binary);
+        for (int i = 0; i < 100000; ++i)
+            out << "A\n";
+    }
+    for (int taken = 0; taken < 3; ++taken) {
+        SourceLines source(InputFile::open(path.c_str()), SourceLines::MIN_CHUNK_BYTES,
+                           SourceLines::Reading::AHEAD);
+        for (int i = 0; i < taken; ++i)
+            EXPECT_FALSE(source.next().empty());
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(InputFile, ADirectoryDoesNotOpen) {
