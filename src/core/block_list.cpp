@@ -40,6 +40,17 @@ void release(void* block, std::size_t bytes) {
     munmap(block, bytes);
 }
 
+void prefault(void* memory, std::size_t bytes) {
+#if defined(MADV_POPULATE_WRITE)
+    if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0)
+        return;
+#endif
+    // One write per small page: the memory is new, so its bytes are all zero already.
+    auto* at = static_cast<volatile unsigned char*>(memory);
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        at[offset] = 0;
+}
+
 #else
 
 void* allocate(std::size_t bytes, Pages) {
@@ -52,6 +63,8 @@ void* allocate(std::size_t bytes, Pages) {
 void release(void* block, std::size_t) {
     std::free(block);
 }
+
+void prefault(void*, std::size_t) {} // calloc'ed: nothing to gain
 
 #endif
 

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -29,6 +30,18 @@ enum class Pages { SMALL, HUGE };
 // there is none.
 void* allocate(std::size_t bytes = SIZE, Pages pages = Pages::SMALL);
 void release(void* block, std::size_t bytes = SIZE);
+// Brings every page of new memory in, writable, at once. For memory that is read at random
+// before it is written: an untouched page that is read is first mapped to the system's
+// shared zero page, and its copy at the first write makes every other thread of the
+// process drop its address translations.
+void prefault(void* memory, std::size_t bytes);
+// Small-page memory for its first use: allocated, and prefaulted for one AT_RANDOM.
+inline void* allocate_for(FirstUse use, std::size_t bytes = SIZE) {
+    void* memory = allocate(bytes);
+    if (use == FirstUse::AT_RANDOM)
+        prefault(memory, bytes);
+    return memory;
+}
 } // namespace large_block
 
 // A zero-filled array whose size is fixed when it is made. One of SIZE bytes or more is
@@ -39,17 +52,21 @@ template <typename T> class ZeroedArray {
 
   public:
     ZeroedArray() = default;
-    explicit ZeroedArray(std::size_t count, BlockReserve* reserve = nullptr)
+    explicit ZeroedArray(std::size_t count, BlockReserve* reserve = nullptr,
+                         FirstUse use = FirstUse::IN_ORDER)
         : count_(count), bytes_(count * sizeof(T)) {
         if (bytes_ >= large_block::SIZE) {
             bytes_ = (bytes_ + large_block::SIZE - 1) / large_block::SIZE * large_block::SIZE;
-            items_ = static_cast<T*>(reserve == nullptr            ? large_block::allocate(bytes_)
-                                     : bytes_ == large_block::SIZE ? reserve->take()
-                                                                   : reserve->take_area(bytes_));
+            items_ =
+                static_cast<T*>(reserve == nullptr ? large_block::allocate_for(use, bytes_)
+                                : bytes_ == large_block::SIZE ? reserve->take(use)
+                                                              : reserve->take_area(bytes_, use));
         } else {
             items_ = static_cast<T*>(std::calloc(count, sizeof(T)));
             if (items_ == nullptr && count > 0)
                 throw std::bad_alloc();
+            if (use == FirstUse::AT_RANDOM)
+                std::memset(static_cast<void*>(items_), 0, bytes_); // writes in every page
         }
     }
     ~ZeroedArray() { release(); }

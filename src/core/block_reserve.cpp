@@ -8,6 +8,14 @@
 namespace quendrix {
 
 BlockReserve::~BlockReserve() {
+    stop();
+    for (void* block : ready_)
+        large_block::release(block);
+    if (area_ != nullptr)
+        large_block::release(area_, area_bytes_);
+}
+
+void BlockReserve::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -15,14 +23,10 @@ BlockReserve::~BlockReserve() {
     changed_.notify_all();
     if (helper_.joinable())
         helper_.join();
-    for (void* block : ready_)
-        large_block::release(block);
-    if (area_ != nullptr)
-        large_block::release(area_, area_bytes_);
 }
 
 void BlockReserve::start_helper() {
-    if (helper_.joinable())
+    if (helper_.joinable() || stopping_)
         return;
     try {
         helper_ = std::thread([this] { keep_ready(); });
@@ -47,7 +51,7 @@ void BlockReserve::start_early() {
     changed_.notify_all();
 }
 
-void* BlockReserve::take_area(std::size_t bytes) {
+void* BlockReserve::take_area(std::size_t bytes, FirstUse use) {
     {
         std::lock_guard lock(mutex_);
         if (area_ != nullptr && area_bytes_ == bytes) {
@@ -58,21 +62,10 @@ void* BlockReserve::take_area(std::size_t bytes) {
         if (area_wanted_ == bytes)
             area_wanted_ = 0; // too late: it is allocated here
     }
-    return large_block::allocate(bytes);
+    return large_block::allocate_for(use, bytes);
 }
 
-namespace {
-
-// One write per small page brings every page in, cleared by the system.
-void touch_pages(void* memory, std::size_t bytes) {
-    auto* at = static_cast<volatile unsigned char*>(memory);
-    for (std::size_t offset = 0; offset < bytes; offset += 4096)
-        at[offset] = 0;
-}
-
-} // namespace
-
-void* BlockReserve::take() {
+void* BlockReserve::take(FirstUse use) {
     {
         std::lock_guard lock(mutex_);
         ++taken_;
@@ -85,7 +78,7 @@ void* BlockReserve::take() {
             return block;
         }
     }
-    return large_block::allocate();
+    return large_block::allocate_for(use);
 }
 
 void BlockReserve::keep_ready() {
@@ -109,7 +102,7 @@ void BlockReserve::keep_ready() {
         } catch (const std::bad_alloc&) {
             return; // memory is short: the assembly allocates, and reports, on its own
         }
-        touch_pages(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
+        large_block::prefault(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
         std::lock_guard lock(mutex_);
         if (area_bytes == 0) {
             ready_.push_back(memory);

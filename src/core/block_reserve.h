@@ -15,6 +15,10 @@
 
 namespace quendrix {
 
+// How new memory is first used: filled from its start, or read and written at random (an
+// index), which is worth bringing in at once (large_block::prefault).
+enum class FirstUse { IN_ORDER, AT_RANDOM };
+
 class BlockReserve {
   public:
     BlockReserve() = default;
@@ -23,16 +27,21 @@ class BlockReserve {
     BlockReserve& operator=(const BlockReserve&) = delete;
 
     // A zero-filled block of large_block::SIZE bytes, released with large_block::release.
-    // Throws std::bad_alloc when there is no memory for one.
-    void* take();
+    // Throws std::bad_alloc when there is no memory for one. One that is not ready is
+    // allocated on the spot and, for a first use AT_RANDOM, prefaulted.
+    void* take(FirstUse use = FirstUse::IN_ORDER);
     // Asks for an area of `bytes` (a multiple of large_block::SIZE) to be prepared for a
     // later take_area of the same size.
     void prepare_area(std::size_t bytes);
     // A zero-filled area of `bytes`, released with large_block::release(area, bytes).
-    void* take_area(std::size_t bytes);
+    void* take_area(std::size_t bytes, FirstUse use = FirstUse::IN_ORDER);
     // Starts the helper now instead of after the first few blocks: for a run that is known
     // to grow large (it reads a large source file), so that its first blocks are ready too.
     void start_early();
+    // Ends the helper: nothing more is made ready, and the blocks still ready are handed out
+    // first. Once the assembly needs no more blocks, the process's memory is then released
+    // without making the helper's processor drop its address translations.
+    void stop();
 
   private:
     // Blocks taken before the helper starts: small runs never start it.

@@ -84,6 +84,7 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
         status = 1;
     }
+    ctx.block_reserve.stop(); // the stores grow no more
     // Whatever was assembled is kept, also after a fatal error.
     if (output && !write_output(ctx, std::move(output))) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);

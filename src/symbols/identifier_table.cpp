@@ -87,7 +87,7 @@ void IdentifierTable::insert_pending() {
 void IdentifierTable::grow_index() {
     insert_pending();
     ZeroedArray<Slot> old = std::move(slots_);
-    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2, reserve_);
+    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2, reserve_, FirstUse::AT_RANDOM);
     filter_.assign(slots_.size() * 4 / 64, 0);
     filter_mask_ = filter_.size() - 1;
     const std::size_t mask = slots_.size() - 1;
