@@ -13,16 +13,18 @@
 #include "source/statement_index.h"
 #include "symbols/identifiers.h"
 
+#include <array>
+#include <optional>
+#include <span>
+
 namespace quendrix {
 
 namespace {
 
-// Starts loading the identifier table's filter word and index slot of the name that a
-// lexed line defines (a label), branches to or names first in a data list, so that the
-// cache misses of a large table overlap with the assembly of the lines before it. A guess
-// only: the scope may change before the line is assembled, and nothing depends on it but
-// speed.
-void prefetch_line_name(const AssemblyContext& ctx, const LexedLine& line) {
+// The hash of the name that a lexed line defines (a label), branches to or names first in
+// a data list, or none. A guess only: the scope may change before the line is assembled,
+// and nothing depends on it but speed.
+std::optional<std::uint32_t> line_name_hash(const AssemblyContext& ctx, const LexedLine& line) {
     const char* name = nullptr;
     char data_name[MAX_NAME_LENGTH + 1];
     if (line.shape == LexedLine::Shape::LABEL) {
@@ -36,7 +38,7 @@ void prefetch_line_name(const AssemblyContext& ctx, const LexedLine& line) {
             if (!is_identifier_char(c, length > 0))
                 break;
             if (length == MAX_NAME_LENGTH)
-                return;
+                return std::nullopt;
             data_name[length++] = c;
         }
         data_name[length] = '\0';
@@ -49,11 +51,39 @@ void prefetch_line_name(const AssemblyContext& ctx, const LexedLine& line) {
     }
     QualifiedName qualified;
     if (name == nullptr || qualify_name(ctx, name, qualified) != nullptr)
-        return;
-    const std::uint32_t hash = hash_name(qualified.view());
-    ctx.identifiers.prefetch_filter(hash);
-    ctx.identifiers.prefetch_slot(hash);
+        return std::nullopt;
+    return hash_name(qualified.view());
 }
+
+// For a table that has outgrown the caches: loads what the lookups of the lines ahead will
+// read, so that their cache misses overlap with the assembly of the lines before them.
+// FAR lines ahead the name's filter word and index slot; NEAR lines ahead, once that slot
+// is in the cache, the record it names.
+class NameLookahead {
+  public:
+    static constexpr std::size_t FAR = 16; // lines
+    static constexpr std::size_t NEAR = 8; // lines
+
+    void start_chunk() { hashes_.fill(std::nullopt); }
+
+    void before_line(const AssemblyContext& ctx, std::span<const LexedLine> chunk, std::size_t i) {
+        if (i + NEAR < chunk.size())
+            if (const std::optional<std::uint32_t> near = hashes_[(i + NEAR) % FAR])
+                ctx.identifiers.prefetch_record(*near);
+        if (i + FAR < chunk.size()) {
+            std::optional<std::uint32_t>& far = hashes_[(i + FAR) % FAR];
+            far = line_name_hash(ctx, chunk[i + FAR]);
+            if (far) {
+                ctx.identifiers.prefetch_filter(*far);
+                ctx.identifiers.prefetch_slot(*far);
+            }
+        }
+    }
+
+  private:
+    // The hash of line j's name at j % FAR, set FAR lines before line j.
+    std::array<std::optional<std::uint32_t>, FAR> hashes_{};
+};
 
 } // namespace
 
@@ -72,17 +102,16 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES,
                       large ? SourceLines::Reading::AHEAD : SourceLines::Reading::IN_TURN);
     int line_number = 0;
+    NameLookahead lookahead;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {
         // Only a table that has outgrown the caches is worth the lookahead.
-        constexpr std::size_t LOOKAHEAD = 8;                      // lines
         constexpr std::size_t LARGE_TABLE = std::size_t{1} << 18; // identifiers
-        const std::size_t lookahead_end =
-            ctx.identifiers.size() >= LARGE_TABLE && chunk.size() > LOOKAHEAD
-                ? chunk.size() - LOOKAHEAD
-                : 0;
+        const bool looking_ahead = ctx.identifiers.size() >= LARGE_TABLE;
+        if (looking_ahead)
+            lookahead.start_chunk();
         for (std::size_t i = 0; i < chunk.size(); ++i) {
-            if (i < lookahead_end)
-                prefetch_line_name(ctx, chunk[i + LOOKAHEAD]);
+            if (looking_ahead)
+                lookahead.before_line(ctx, chunk, i);
             LexedLine& line = chunk[i];
             ++line_number;
             ctx.where = {name.c_str(), line_number};

@@ -107,6 +107,15 @@ class IdentifierTable {
         if (!filter_.empty())
             __builtin_prefetch(&filter_[filter_bits(hash).word]);
     }
+    // The same, NEAR a lookup, for the record that the name's index slot names, once that
+    // slot has been loaded: when the slot holds another name, or none, nothing is loaded.
+    [[gnu::always_inline]] void prefetch_record(std::uint32_t hash) const {
+        if (slots_.empty())
+            return;
+        const Slot& slot = slots_[hash & (slots_.size() - 1)];
+        if (slot.hash == hash && slot.record != 0)
+            __builtin_prefetch(&record(slot.record - 1));
+    }
     // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
     // table yet, with its hash_name.
     Identifier& add(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
@@ -150,6 +159,10 @@ class IdentifierTable {
     Identifier& record(std::size_t place) {
         return *reinterpret_cast<Identifier*>(record_blocks_[place / UNITS_PER_BLOCK].begin() +
                                               place % UNITS_PER_BLOCK);
+    }
+    const Identifier& record(std::size_t place) const {
+        return *reinterpret_cast<const Identifier*>(
+            record_blocks_[place / UNITS_PER_BLOCK].begin() + place % UNITS_PER_BLOCK);
     }
     void grow_index();
     // Moves the pending slots into the index.
