@@ -16,6 +16,8 @@
 
 namespace quendrix {
 
+class ChunkPool; // source/source_lines.h
+
 // Where the line being assembled comes from, for messages.
 struct SourcePosition {
     const char* file = "";
@@ -46,6 +48,9 @@ struct AssemblyContext {
 
     OperandList operands;
     SourcePosition where;
+    // Chunk memory of the large source files read ahead, handed from one to the next; owned
+    // by the run.
+    ChunkPool* chunk_pool = nullptr;
 
     std::FILE* out = stdout;
     std::FILE* err = stderr;

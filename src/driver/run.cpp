@@ -6,6 +6,7 @@
 #include "driver/report.h"
 #include "encode/branches.h"
 #include "source/source.h"
+#include "source/source_lines.h"
 #include "symbols/registers.h"
 
 #include <filesystem>
@@ -58,7 +59,9 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     }
     install_break_handler();
 
+    ChunkPool chunk_pool; // outlives the context that points to it
     AssemblyContext ctx;
+    ctx.chunk_pool = &chunk_pool;
     ctx.out = out;
     ctx.err = err;
     reset_register_aliases(ctx);

@@ -100,7 +100,8 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
         ctx.block_reserve.start_early();
     ++ctx.include_depth;
     SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES,
-                      large ? SourceLines::Reading::AHEAD : SourceLines::Reading::IN_TURN);
+                      large ? SourceLines::Reading::AHEAD : SourceLines::Reading::IN_TURN,
+                      ctx.chunk_pool);
     int line_number = 0;
     NameLookahead lookahead;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {

@@ -2,26 +2,62 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quendrix {
 
-SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_bytes, Reading reading)
-    : file_(std::move(file)), chunk_bytes_(std::max(chunk_bytes, MIN_CHUNK_BYTES)) {
+namespace {
+
+void pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#endif
+}
+
+// Waits until `ready` holds for the value of `counter`, spinning first for about `spins`
+// pauses: a thread that sleeps may wake much later than the other side moves the counter
+// (on a virtual machine, a processor with nothing to do is halted).
+template <typename Ready>
+void wait_until(const std::atomic<std::uint64_t>& counter, int spins, Ready ready) {
+    for (int spin = 0; spin < spins; ++spin) {
+        if (ready(counter.load(std::memory_order_acquire)))
+            return;
+        pause();
+    }
+    for (std::uint64_t value = counter.load(std::memory_order_acquire); !ready(value);
+         value = counter.load(std::memory_order_acquire))
+        counter.wait(value, std::memory_order_acquire);
+}
+
+} // namespace
+
+SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_bytes, Reading reading,
+                         ChunkPool* pool)
+    : file_(std::move(file)), chunk_bytes_(std::max(chunk_bytes, MIN_CHUNK_BYTES)), pool_(pool) {
     // A small file takes a chunk of its own size: an included file of a few lines does not
     // need the memory of a large one.
     if (const std::optional<std::uint64_t> size = file_->regular_size();
         size && *size < chunk_bytes_)
         chunk_bytes_ = std::max(static_cast<std::size_t>(*size) + 1, MIN_CHUNK_BYTES);
     if (reading == Reading::AHEAD) {
-        for (std::size_t i = 0; i < READ_AHEAD_CHUNKS; ++i)
+        while (chunks_.size() < READ_AHEAD_CHUNKS && pool_ != nullptr && !pool_->chunks.empty() &&
+               pool_->chunks.back().capacity == chunk_bytes_) {
+            chunks_.push_back(std::move(pool_->chunks.back()));
+            pool_->chunks.pop_back();
+        }
+        while (chunks_.size() < READ_AHEAD_CHUNKS)
             chunks_.push_back(make_chunk());
         try {
             reader_ = std::thread([this] { read_ahead(); });
             reading_ahead_ = true;
             return;
         } catch (const std::system_error&) {
-            chunks_.clear(); // no thread to be had: the chunks are read in turn
+            give_back_chunks(); // no thread to be had: the chunks are read in turn
         }
     }
     chunks_.push_back(make_chunk());
@@ -34,12 +70,28 @@ SourceLines::~SourceLines() {
     released_.fetch_add(READ_AHEAD_CHUNKS); // wakes a reader that waits for room
     released_.notify_one();
     reader_.join();
+    give_back_chunks();
+}
+
+void SourceLines::give_back_chunks() {
+    if (pool_ != nullptr) {
+        try {
+            for (Chunk& chunk : chunks_) {
+                chunk.failure = nullptr;
+                pool_->chunks.push_back(std::move(chunk));
+            }
+        } catch (const std::bad_alloc&) {
+            // the pool keeps what it took; the rest is freed
+        }
+    }
+    chunks_.clear();
 }
 
 SourceLines::Chunk SourceLines::make_chunk() const {
     Chunk chunk;
     // Zero-filled: the lexer's blocks may read past the last line into bytes never read.
     chunk.bytes.reset(new char[chunk_bytes_ + LINE_SLACK]());
+    chunk.capacity = chunk_bytes_;
     chunk.lines.reserve(chunk_bytes_ / 16 + 2);
     return chunk;
 }
@@ -52,12 +104,12 @@ std::span<LexedLine> SourceLines::next() {
         ended_ = chunks_.front().lines.empty();
         return chunks_.front().lines;
     }
-    // The chunk handed out last is done with: its place may be filled again.
+    // The chunk handed out last is done with: its place may be filled again (the notice
+    // wakes a reader that waited so long for room that it sleeps).
     released_.store(handed_, std::memory_order_release);
     released_.notify_one();
-    for (std::uint64_t filled = filled_.load(std::memory_order_acquire); filled <= handed_;
-         filled = filled_.load(std::memory_order_acquire))
-        filled_.wait(filled, std::memory_order_acquire);
+    constexpr int SPINS = 1 << 14; // a fraction of a millisecond
+    wait_until(filled_, SPINS, [this](std::uint64_t filled) { return filled > handed_; });
     Chunk& chunk = chunks_[handed_ % READ_AHEAD_CHUNKS];
     ++handed_;
     if (chunk.failure)
@@ -68,10 +120,12 @@ std::span<LexedLine> SourceLines::next() {
 
 void SourceLines::read_ahead() {
     for (std::uint64_t k = 0;; ++k) {
-        for (std::uint64_t released = released_.load(std::memory_order_acquire);
-             k - released >= READ_AHEAD_CHUNKS && !stopping_.load();
-             released = released_.load(std::memory_order_acquire))
-            released_.wait(released, std::memory_order_acquire);
+        // The reader is faster than the assembly and mostly waits for room, a chunk's
+        // assembly at a time: it spins through such waits (some tens of milliseconds).
+        constexpr int READER_SPINS = 1 << 20;
+        wait_until(released_, READER_SPINS, [this, k](std::uint64_t released) {
+            return k - released < READ_AHEAD_CHUNKS || stopping_.load();
+        });
         if (stopping_.load())
             return;
         Chunk& chunk = chunks_[k % READ_AHEAD_CHUNKS];

@@ -24,6 +24,8 @@
 
 namespace quendrix {
 
+class ChunkPool;
+
 class SourceLines {
   public:
     // A chunk holds at least the longest line and its CR LF pair, so that a chunk that is
@@ -35,9 +37,10 @@ class SourceLines {
     static constexpr std::size_t READ_AHEAD_CHUNKS = 8;
 
     enum class Reading { IN_TURN, AHEAD };
+    // Reading ahead takes its chunks from the pool, when one is given, and gives them back.
     explicit SourceLines(std::unique_ptr<InputFile> file,
                          std::size_t chunk_bytes = DEFAULT_CHUNK_BYTES,
-                         Reading reading = Reading::IN_TURN);
+                         Reading reading = Reading::IN_TURN, ChunkPool* pool = nullptr);
     ~SourceLines(); // stops the reader, if any
     SourceLines(const SourceLines&) = delete;
     SourceLines& operator=(const SourceLines&) = delete;
@@ -46,13 +49,17 @@ class SourceLines {
     // The lines stay valid until the next call. Throws std::bad_alloc when memory runs out.
     std::span<LexedLine> next();
 
-  private:
     struct Chunk {
         std::unique_ptr<char[]> bytes; // chunk_bytes_, then LINE_SLACK bytes
+        std::size_t capacity = 0;      // chunk_bytes_ of the reader that made it
         std::vector<LexedLine> lines;
         std::exception_ptr failure; // reading ahead: what stopped the reader here
     };
+
+  private:
     Chunk make_chunk() const;
+    // Hands the chunks to the pool, if any; without memory for that they are freed.
+    void give_back_chunks();
     // Reads and lexes the next chunk of the file into `chunk`; no lines once it has ended.
     void fill(Chunk& chunk);
     void read_ahead(); // the reader's loop
@@ -65,6 +72,7 @@ class SourceLines {
     bool finished_ = false; // the last line has been handed out
 
     std::vector<Chunk> chunks_; // one when reading in turn; a ring when reading ahead
+    ChunkPool* pool_ = nullptr;
     bool reading_ahead_ = false;
     bool ended_ = false;       // next() has handed out the empty end
     std::uint64_t handed_ = 0; // chunks handed out by next()
@@ -74,6 +82,14 @@ class SourceLines {
     std::atomic<std::uint64_t> released_{0};
     std::atomic<bool> stopping_{false};
     std::thread reader_;
+};
+
+// The chunks of a file that was read ahead, kept for the next one: a run reads its large
+// files one after another, and new memory costs the system's clearing of every page. A
+// chunk taken from the pool holds the bytes of its last file past the new lines.
+class ChunkPool {
+  public:
+    std::vector<SourceLines::Chunk> chunks;
 };
 
 } // namespace quendrix

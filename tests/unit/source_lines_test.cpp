@@ -17,7 +17,8 @@ using Lines = std::vector<std::string>;
 // Reads `content` back through SourceLines as the assembler does. The lines used here are
 // single upper-case words, which lexing leaves as they are, so each line reads back as
 // its word ("" for an empty line, "<too long>" for a line over the limit).
-Lines lines_of(const std::string& content, std::size_t chunk_bytes, SourceLines::Reading reading) {
+Lines lines_of(const std::string& content, std::size_t chunk_bytes, SourceLines::Reading reading,
+               ChunkPool* pool = nullptr) {
     // ctest runs the tests in parallel processes: one file name per process.
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("quendrix-lines-test-" + std::to_string(::getpid()));
@@ -26,7 +27,7 @@ Lines lines_of(const std::string& content, std::size_t chunk_bytes, SourceLines:
     EXPECT_TRUE(file);
     Lines lines;
     {
-        SourceLines source(std::move(file), chunk_bytes, reading);
+        SourceLines source(std::move(file), chunk_bytes, reading, pool);
         for (std::span<LexedLine> chunk = source.next(); !chunk.empty(); chunk = source.next())
             for (const LexedLine& line : chunk)
                 lines.emplace_back(line.shape == LexedLine::Shape::TOO_LONG ? "<too long>"
@@ -110,6 +111,31 @@ TEST(SourceLinesAhead, ManyChunksComeInOrder) {
     expected.push_back("");
     EXPECT_EQ(lines_of(content, SourceLines::MIN_CHUNK_BYTES, SourceLines::Reading::AHEAD),
               expected);
+}
+
+// A file read ahead in the chunks of the one before it reads only its own lines, though the
+// chunks still hold the bytes of the other file.
+TEST(SourceLinesAhead, ChunksHandedFromFileToFile) {
+    ChunkPool pool;
+    std::string long_lines;
+    std::string short_lines;
+    Lines long_expected;
+    Lines short_expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string long_line(200, static_cast<char>('A' + i % 26));
+        const std::string short_line = "S" + std::to_string(i);
+        long_lines += long_line + '\n';
+        long_expected.push_back(long_line);
+        short_lines += short_line + '\n';
+        short_expected.push_back(short_line);
+    }
+    long_expected.push_back("");
+    short_expected.push_back("");
+    const auto ahead = SourceLines::Reading::AHEAD;
+    EXPECT_EQ(lines_of(long_lines, SourceLines::MIN_CHUNK_BYTES, ahead, &pool), long_expected);
+    EXPECT_EQ(pool.chunks.size(), SourceLines::READ_AHEAD_CHUNKS);
+    EXPECT_EQ(lines_of(short_lines, SourceLines::MIN_CHUNK_BYTES, ahead, &pool), short_expected);
+    EXPECT_EQ(lines_of(long_lines, SourceLines::MIN_CHUNK_BYTES, ahead, &pool), long_expected);
 }
 
 // An assembly that ends early (a fatal error) drops its reader while it reads ahead or
