@@ -64,7 +64,7 @@ inline void emit_byte(AssemblyContext& ctx, std::uint32_t b) {
     ctx.output.put(static_cast<std::uint8_t>(b));
     ++ctx.PC;
 }
-inline void emit_half(AssemblyContext& ctx, std::uint32_t v) {
+[[gnu::always_inline]] inline void emit_half(AssemblyContext& ctx, std::uint32_t v) {
     ctx.output.put_half(static_cast<std::uint16_t>(v));
     ctx.PC += 2;
 }
