@@ -92,16 +92,17 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     if (!file)
         return true;
     // A source this large makes a run whose stores take many blocks, and is worth reading
-    // ahead on a thread of its own.
+    // ahead on a thread of its own when there is a second processor to run it.
     constexpr std::uint64_t LARGE_SOURCE_BYTES = std::uint64_t{1} << 20;
     const std::optional<std::uint64_t> size = file->regular_size();
     const bool large = size && *size >= LARGE_SOURCE_BYTES;
     if (large)
         ctx.block_reserve.start_early();
     ++ctx.include_depth;
-    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES,
-                      large ? SourceLines::Reading::AHEAD : SourceLines::Reading::IN_TURN,
-                      ctx.chunk_pool);
+    const SourceLines::Reading reading = large && SourceLines::worth_reading_ahead()
+                                             ? SourceLines::Reading::AHEAD
+                                             : SourceLines::Reading::IN_TURN;
+    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES, reading, ctx.chunk_pool);
     int line_number = 0;
     NameLookahead lookahead;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {

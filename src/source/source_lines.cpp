@@ -5,6 +5,10 @@
 #include <new>
 #include <system_error>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -35,6 +39,15 @@ void wait_until(const std::atomic<std::uint64_t>& counter, int spins, Ready read
 }
 
 } // namespace
+
+bool SourceLines::worth_reading_ahead() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return CPU_COUNT(&allowed) >= 2;
+#endif
+    return std::thread::hardware_concurrency() >= 2;
+}
 
 SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_bytes, Reading reading,
                          ChunkPool* pool)
@@ -121,8 +134,8 @@ std::span<LexedLine> SourceLines::next() {
 void SourceLines::read_ahead() {
     for (std::uint64_t k = 0;; ++k) {
         // The reader is faster than the assembly and mostly waits for room, a chunk's
-        // assembly at a time: it spins through such waits (some tens of milliseconds).
-        constexpr int READER_SPINS = 1 << 20;
+        // assembly at a time: it spins through the start of such a wait, then sleeps.
+        constexpr int READER_SPINS = 1 << 14;
         wait_until(released_, READER_SPINS, [this, k](std::uint64_t released) {
             return k - released < READ_AHEAD_CHUNKS || stopping_.load();
         });

@@ -37,6 +37,9 @@ class SourceLines {
     static constexpr std::size_t READ_AHEAD_CHUNKS = 8;
 
     enum class Reading { IN_TURN, AHEAD };
+    // Whether the process may run on two processors at least: with one, a reader would
+    // only take turns with the assembly.
+    static bool worth_reading_ahead();
     // Reading ahead takes its chunks from the pool, when one is given, and gives them back.
     explicit SourceLines(std::unique_ptr<InputFile> file,
                          std::size_t chunk_bytes = DEFAULT_CHUNK_BYTES,
