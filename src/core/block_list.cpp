@@ -40,15 +40,19 @@ void release(void* block, std::size_t bytes) {
     munmap(block, bytes);
 }
 
+void touch(void* memory, std::size_t bytes) {
+    // One write per small page: the memory is new, so its bytes are all zero already.
+    auto* at = static_cast<volatile unsigned char*>(memory);
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        at[offset] = 0;
+}
+
 void prefault(void* memory, std::size_t bytes) {
 #if defined(MADV_POPULATE_WRITE)
     if (madvise(memory, bytes, MADV_POPULATE_WRITE) == 0)
         return;
 #endif
-    // One write per small page: the memory is new, so its bytes are all zero already.
-    auto* at = static_cast<volatile unsigned char*>(memory);
-    for (std::size_t offset = 0; offset < bytes; offset += 4096)
-        at[offset] = 0;
+    touch(memory, bytes);
 }
 
 #else
@@ -64,7 +68,8 @@ void release(void* block, std::size_t) {
     std::free(block);
 }
 
-void prefault(void*, std::size_t) {} // calloc'ed: nothing to gain
+void touch(void*, std::size_t) {} // calloc'ed: nothing to gain
+void prefault(void*, std::size_t) {}
 
 #endif
 

@@ -35,6 +35,11 @@ void release(void* block, std::size_t bytes = SIZE);
 // shared zero page, and its copy at the first write makes every other thread of the
 // process drop its address translations.
 void prefault(void* memory, std::size_t bytes);
+// Brings every page of new memory in by writing to each: slower per page than prefault,
+// but each fault locks only this block's mapping, where prefault holds the lock of the
+// whole address space, so that another thread's mmap waits for it and every page fault
+// of the process then waits behind that mmap.
+void touch(void* memory, std::size_t bytes);
 // Small-page memory for its first use: allocated, and prefaulted for one AT_RANDOM.
 inline void* allocate_for(FirstUse use, std::size_t bytes = SIZE) {
     void* memory = allocate(bytes);
@@ -62,11 +67,14 @@ template <typename T> class ZeroedArray {
                                 : bytes_ == large_block::SIZE ? reserve->take(use)
                                                               : reserve->take_area(bytes_, use));
         } else {
-            items_ = static_cast<T*>(std::calloc(count, sizeof(T)));
+            // For AT_RANDOM, malloc and an explicit clear, which writes in every page: the
+            // compiler drops a clear that follows calloc, which leaves new pages unwritten.
+            items_ = static_cast<T*>(use == FirstUse::AT_RANDOM ? std::malloc(bytes_)
+                                                                : std::calloc(count, sizeof(T)));
             if (items_ == nullptr && count > 0)
                 throw std::bad_alloc();
-            if (use == FirstUse::AT_RANDOM)
-                std::memset(static_cast<void*>(items_), 0, bytes_); // writes in every page
+            if (use == FirstUse::AT_RANDOM && items_ != nullptr)
+                std::memset(static_cast<void*>(items_), 0, bytes_);
         }
     }
     ~ZeroedArray() { release(); }

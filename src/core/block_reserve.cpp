@@ -102,7 +102,7 @@ void BlockReserve::keep_ready() {
         } catch (const std::bad_alloc&) {
             return; // memory is short: the assembly allocates, and reports, on its own
         }
-        large_block::prefault(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
+        large_block::touch(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
         std::lock_guard lock(mutex_);
         if (area_bytes == 0) {
             ready_.push_back(memory);
