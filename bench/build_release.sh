@@ -20,7 +20,7 @@ generator=()
 
 configure() {
   cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON -DQUENDRIX_PROFILE="$1" \
+    -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON -DQUENDRIX_STATIC=ON -DQUENDRIX_PROFILE="$1" \
     -DQUENDRIX_PROFILE_DIR="$profile" >/dev/null
   generator=()
 }
