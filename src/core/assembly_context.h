@@ -30,6 +30,7 @@ struct AssemblyContext {
 
     std::uint32_t PC = 0;
     OutputImage output{&block_reserve};
+    EarlierOutput earlier_output; // the output file until an input is that file
 
     IdentifierTable identifiers{&block_reserve};
     std::string scope_label;

@@ -56,8 +56,13 @@ class OutputImage {
     // The byte at an offset (0 where nothing was written); for tests and tools.
     std::uint8_t at(std::uint64_t offset) const;
 
-    // Writes the image into an open binary file from offset 0; returns false when a write
-    // or seek fails.
+    // True when a page inside the image was never written. Writing over an earlier file
+    // in place would leave that file's bytes there, where the image has zeros.
+    bool has_gaps() const { return pages_.size() != (size_ + PAGE_MASK) >> PAGE_BITS; }
+
+    // Writes the image into an open binary file from offset 0, skipping the pages never
+    // written; returns false when a write or seek fails. The file must be empty, or the
+    // image have no gaps.
     bool write_to(std::FILE* file) const;
 
   private:

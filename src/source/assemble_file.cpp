@@ -88,7 +88,7 @@ class NameLookahead {
 } // namespace
 
 bool assemble_file(AssemblyContext& ctx, const std::string& name) {
-    std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
+    std::unique_ptr<InputFile> file = InputFile::open(name.c_str(), &ctx.earlier_output);
     if (!file)
         return true;
     // A source this large makes a run whose stores take many blocks, and is worth reading

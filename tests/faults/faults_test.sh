@@ -63,7 +63,8 @@ wait_for_end() {
 # break_case NAME FIFO BREAKS ARGS...: runs the assembler in a fresh folder where FIFO is
 # a named pipe held open (for reading and writing) by this script but never read or
 # written, sends BREAKS console breaks once the run has the FIFO open, and expects
-# "User break" once with status 1.
+# "User break" once with status 1, and an output file out.bin, which held the bytes of an
+# earlier run, left empty.
 break_case() {
     local name=$1 fifo=$2 breaks=$3
     shift 3
@@ -75,6 +76,7 @@ break_case() {
         printf 'nop\n!incraw "%s"\n' "$fifo" >incraw.s
         printf 'nop\n' >plain.s
         printf '!seek 0x100000\n' >big.s
+        printf 'an earlier run\n' >out.bin
         mkfifo "$fifo"
         exec 3<>"$fifo" # a writer that never closes
         "$quendrix" "$@" 2>err.txt &
@@ -91,7 +93,9 @@ break_case() {
     )
     expect "break: $name" "$(cat "$dir/status.txt")" 1 "$dir/err.txt" "User break"
     case " $* " in
-    *" out.bin "*) [ -e "$dir/out.bin" ] || fail "break: $name: the output file was not created" ;;
+    *" out.bin "*)
+        [ -e "$dir/out.bin" ] || fail "break: $name: the output file is gone"
+        [ ! -s "$dir/out.bin" ] || fail "break: $name: the output file keeps its earlier bytes" ;;
     esac
 }
 
