@@ -51,7 +51,13 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
     const char* target = ctx.operands.text[0];
     bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
 
-    if (Identifier* known = lookup_identifier(ctx, target)) {
+    // Qualified and hashed once, for the lookup and, when the name is not defined yet, for
+    // the fixup: a later scope label must not change the target.
+    QualifiedName name;
+    if (const char* message = qualify_name(ctx, target, name))
+        return message;
+    const std::uint32_t hash = hash_name(name.view());
+    if (Identifier* known = ctx.identifiers.find(name.view(), hash)) {
         auto value = static_cast<std::uint32_t>(known->value);
         if (!is_long)
             return encode_branch(ctx, code, ctx.PC, value);
@@ -61,15 +67,11 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
         return encode_branch(ctx, JR_OPCODE, ctx.PC, value);
     }
 
-    // Not defined yet: qualify now, so a later scope label does not change the target.
-    QualifiedName name;
-    if (const char* message = qualify_name(ctx, target, name))
-        return message;
     if (is_long) {
         emit_inverted_branch(ctx, code);
         code = JR_OPCODE;
     }
-    add_fixup(ctx, name.view(), code);
+    add_fixup(ctx, name.view(), code, hash);
     emit_half(ctx, 0);
     if (entry.format == FMT_JUMP || entry.format == (FMT_BRANCH | FLAG_LONG_BRANCH))
         emit_half(ctx, 0);
@@ -77,10 +79,14 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
 }
 
 void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind) {
+    add_fixup(ctx, name, kind, hash_name(name));
+}
+
+void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind,
+               std::uint32_t name_hash) {
     try {
-        ctx.fixups.push_back({ctx.output.position(), ctx.PC, hash_name(name),
-                              ctx.fixup_names.store(name), kind,
-                              static_cast<std::uint8_t>(name.size())});
+        ctx.fixups.push_back({ctx.output.position(), ctx.PC, name_hash, ctx.fixup_names.store(name),
+                              kind, static_cast<std::uint8_t>(name.size())});
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
     }

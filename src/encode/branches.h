@@ -21,6 +21,9 @@ void emit_inverted_branch(AssemblyContext& ctx, std::uint16_t code);
 
 // Records a forward reference at the current output position and PC.
 void add_fixup(AssemblyContext& ctx, std::string_view qualified_name, std::uint16_t kind);
+// The same, with the name's hash_name already known.
+void add_fixup(AssemblyContext& ctx, std::string_view qualified_name, std::uint16_t kind,
+               std::uint32_t name_hash);
 // Patches every recorded forward reference, newest first.
 void resolve_fixups(AssemblyContext& ctx);
 
