@@ -19,6 +19,7 @@ void BlockReserve::stop() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        area_coming_.store(0);
     }
     changed_.notify_all();
     if (helper_.joinable())
@@ -41,6 +42,8 @@ void BlockReserve::prepare_area(std::size_t bytes) {
         return;
     area_wanted_ = bytes;
     start_helper();
+    if (helper_.joinable())
+        area_coming_.store(bytes);
     changed_.notify_all();
 }
 
@@ -59,8 +62,10 @@ void* BlockReserve::take_area(std::size_t bytes, FirstUse use) {
             area_ = nullptr;
             return area;
         }
-        if (area_wanted_ == bytes)
+        if (area_wanted_ == bytes) {
             area_wanted_ = 0; // too late: it is allocated here
+            area_coming_.store(0);
+        }
     }
     return large_block::allocate_for(use, bytes);
 }
@@ -100,6 +105,7 @@ void BlockReserve::keep_ready() {
             memory = large_block::allocate(area_bytes != 0 ? area_bytes : large_block::SIZE,
                                            large_block::Pages::HUGE);
         } catch (const std::bad_alloc&) {
+            area_coming_.store(0);
             return; // memory is short: the assembly allocates, and reports, on its own
         }
         large_block::touch(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
@@ -112,6 +118,7 @@ void BlockReserve::keep_ready() {
             area_ = memory;
             area_bytes_ = area_bytes;
             area_wanted_ = 0;
+            area_coming_.store(0);
         } else {
             large_block::release(memory, area_bytes); // no longer wanted
         }

@@ -7,6 +7,7 @@
 // block from the reserve is the same zero-filled memory that large_block::allocate gives,
 // and when none is ready (or the helper could get no memory) it is allocated on the spot.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
@@ -35,6 +36,11 @@ class BlockReserve {
     void prepare_area(std::size_t bytes);
     // A zero-filled area of `bytes`, released with large_block::release(area, bytes).
     void* take_area(std::size_t bytes, FirstUse use = FirstUse::IN_ORDER);
+    // Whether an area of `bytes` was asked for and the helper is still preparing it: a
+    // caller that can go on without it for a while need not have it cleared on the spot.
+    bool area_coming(std::size_t bytes) const {
+        return area_coming_.load(std::memory_order_relaxed) == bytes;
+    }
     // Starts the helper now instead of after the first few blocks: for a run that is known
     // to grow large (it reads a large source file), so that its first blocks are ready too.
     void start_early();
@@ -57,9 +63,10 @@ class BlockReserve {
     std::condition_variable changed_;
     std::vector<void*> ready_;
     std::size_t taken_ = 0;
-    bool early_ = false;          // start_early was called
-    std::size_t area_wanted_ = 0; // bytes of an area asked for and not prepared yet
-    void* area_ = nullptr;        // a prepared area, of area_bytes_
+    bool early_ = false;                      // start_early was called
+    std::size_t area_wanted_ = 0;             // bytes of an area asked for and not prepared yet
+    std::atomic<std::size_t> area_coming_{0}; // area_wanted_ while the helper prepares it
+    void* area_ = nullptr;                    // a prepared area, of area_bytes_
     std::size_t area_bytes_ = 0;
     bool stopping_ = false;
     std::thread helper_;

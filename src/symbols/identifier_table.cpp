@@ -37,7 +37,7 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
 
 Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value,
                                  std::uint32_t hash) {
-    if ((count_ + 1) * 2 > slots_.size())
+    if ((count_ + 1) * 2 > slots_.size() && !may_wait_for_index())
         grow_index();
     // Nearly half full (it grows at one half): the next index, twice as large, is prepared
     // meanwhile. Late enough that a table which stops growing rarely leaves one unused.
@@ -69,6 +69,11 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
     recent_[recent_place(hash)] = {hash, newest_};
     filter_add(hash);
     return added;
+}
+
+bool IdentifierTable::may_wait_for_index() const {
+    return reserve_ != nullptr && (count_ + 1) * 8 <= slots_.size() * 5 &&
+           reserve_->area_coming(index_bytes(slots_.size() * 2));
 }
 
 void IdentifierTable::insert_pending() {

@@ -2,9 +2,10 @@
 // Storage of the identifier table: records in definition order, indexed by qualified name.
 //
 // The index is an open-addressing hash table of (hash, record place) slots, kept at most
-// half full, so a lookup costs the same whatever the number of identifiers: one slot or a
-// few neighbours, then one record. Each record is followed by its name; records lie one
-// after the other in large blocks (core/block_list.h), so their addresses never change.
+// half full (five eighths while its successor is being prepared), so a lookup costs the same
+// whatever the number of identifiers: one slot or a few neighbours, then one record. Each record is
+// followed by its name; records lie one after the other in large blocks (core/block_list.h), so
+// their addresses never change.
 //
 // In front of the index stands a Bloom filter (two bits per name, eight bits of filter per
 // name or more), small enough to stay in the cache. Most lookups of names that are not
@@ -165,6 +166,11 @@ class IdentifierTable {
             record_blocks_[place / UNITS_PER_BLOCK].begin() + place % UNITS_PER_BLOCK);
     }
     void grow_index();
+    // Past half full the index grows, normally into the next one, twice as large, that
+    // the reserve's helper has prepared meanwhile. While the helper is still at it the
+    // table goes on in this one, up to five eighths full, rather than have that memory
+    // cleared on the assembly's thread.
+    bool may_wait_for_index() const;
     // Moves the pending slots into the index.
     void insert_pending();
     Identifier* match(const Slot& slot, std::string_view qualified_name) {
