@@ -113,9 +113,19 @@ class IdentifierTable {
     [[gnu::always_inline]] void prefetch_record(std::uint32_t hash) const {
         if (slots_.empty())
             return;
-        const Slot& slot = slots_[hash & (slots_.size() - 1)];
-        if (slot.hash == hash && slot.record != 0)
-            __builtin_prefetch(&record(slot.record - 1));
+        // The name's slot is mostly the first of its probe sequence, else one of the next
+        // few, which lie in the same cache line or the next.
+        constexpr std::size_t PROBES = 4;
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = 0; i < PROBES; ++i) {
+            const Slot& slot = slots_[(hash + i) & mask];
+            if (slot.record == 0)
+                return;
+            if (slot.hash == hash) {
+                __builtin_prefetch(&record(slot.record - 1));
+                return;
+            }
+        }
     }
     // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
     // table yet, with its hash_name.
