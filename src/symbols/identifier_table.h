@@ -2,10 +2,10 @@
 // Storage of the identifier table: records in definition order, indexed by qualified name.
 //
 // The index is an open-addressing hash table of (hash, record place) slots, kept at most
-// half full (five eighths while its successor is being prepared), so a lookup costs the same
-// whatever the number of identifiers: one slot or a few neighbours, then one record. Each record is
-// followed by its name; records lie one after the other in large blocks (core/block_list.h), so
-// their addresses never change.
+// half full (five eighths while its successor is being prepared), so a lookup costs the
+// same whatever the number of identifiers: one slot or a few neighbours, then one record.
+// Each record is followed by its name; records lie one after the other in large blocks
+// (core/block_list.h), so their addresses never change.
 //
 // In front of the index stands a Bloom filter (two bits per name, eight bits of filter per
 // name or more), small enough to stay in the cache. Most lookups of names that are not

@@ -38,13 +38,6 @@ const char* qualify_local_name(const AssemblyContext& ctx, std::string_view text
     return nullptr;
 }
 
-Identifier* lookup_identifier(AssemblyContext& ctx, const char* text) {
-    QualifiedName name;
-    if (qualify_name(ctx, text, name) != nullptr)
-        return nullptr;
-    return ctx.identifiers.find(name.view());
-}
-
 const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
                               bool is_label) {
     const std::optional<std::size_t> length = identifier_length(text);

@@ -54,7 +54,6 @@ inline const char* qualify_name(const AssemblyContext& ctx, std::string_view tex
     out.name = text;
     return nullptr;
 }
-Identifier* lookup_identifier(AssemblyContext& ctx, const char* text);
 const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
                               bool is_label);
 
