@@ -16,7 +16,7 @@
 
 namespace quendrix {
 
-class ChunkPool; // source/source_lines.h
+class ReadAheadPool; // source/source_lines.h
 
 // Where the line being assembled comes from, for messages.
 struct SourcePosition {
@@ -49,9 +49,9 @@ struct AssemblyContext {
 
     OperandList operands;
     SourcePosition where;
-    // Chunk memory of the large source files read ahead, handed from one to the next; owned
-    // by the run.
-    ChunkPool* chunk_pool = nullptr;
+    // The chunk memory and the reader thread of the large source files read ahead, handed
+    // from one to the next; owned by the run.
+    ReadAheadPool* read_ahead_pool = nullptr;
 
     std::FILE* out = stdout;
     std::FILE* err = stderr;

@@ -98,9 +98,9 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     }
     install_break_handler();
 
-    ChunkPool chunk_pool; // outlives the context that points to it
+    ReadAheadPool read_ahead_pool; // outlives the context that points to it
     AssemblyContext ctx;
-    ctx.chunk_pool = &chunk_pool;
+    ctx.read_ahead_pool = &read_ahead_pool;
     ctx.out = out;
     ctx.err = err;
     reset_register_aliases(ctx);

@@ -102,7 +102,7 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     const SourceLines::Reading reading = large && SourceLines::worth_reading_ahead()
                                              ? SourceLines::Reading::AHEAD
                                              : SourceLines::Reading::IN_TURN;
-    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES, reading, ctx.chunk_pool);
+    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES, reading, ctx.read_ahead_pool);
     int line_number = 0;
     NameLookahead lookahead;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {

@@ -50,7 +50,7 @@ bool SourceLines::worth_reading_ahead() {
 }
 
 SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_bytes, Reading reading,
-                         ChunkPool* pool)
+                         ReadAheadPool* pool)
     : file_(std::move(file)), chunk_bytes_(std::max(chunk_bytes, MIN_CHUNK_BYTES)), pool_(pool) {
     // A small file takes a chunk of its own size: an included file of a few lines does not
     // need the memory of a large one.
@@ -65,6 +65,10 @@ SourceLines::SourceLines(std::unique_ptr<InputFile> file, std::size_t chunk_byte
         }
         while (chunks_.size() < READ_AHEAD_CHUNKS)
             chunks_.push_back(make_chunk());
+        if (pool_ != nullptr && pool_->reader.start(*this)) {
+            reading_ahead_ = on_pool_reader_ = true;
+            return;
+        }
         try {
             reader_ = std::thread([this] { read_ahead(); });
             reading_ahead_ = true;
@@ -82,8 +86,59 @@ SourceLines::~SourceLines() {
     stopping_.store(true);
     released_.fetch_add(READ_AHEAD_CHUNKS); // wakes a reader that waits for room
     released_.notify_one();
-    reader_.join();
+    if (on_pool_reader_)
+        pool_->reader.finish();
+    else
+        reader_.join();
     give_back_chunks();
+}
+
+ReaderThread::~ReaderThread() {
+    if (!thread_.joinable())
+        return;
+    stopping_.store(true);
+    started_.fetch_add(1); // wakes the thread, which then sees stopping_
+    started_.notify_one();
+    thread_.join();
+}
+
+bool ReaderThread::start(SourceLines& source) {
+    if (busy_)
+        return false;
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }
+    busy_ = true;
+    source_ = &source;
+    started_.fetch_add(1, std::memory_order_release);
+    started_.notify_one();
+    return true;
+}
+
+void ReaderThread::finish() {
+    const std::uint64_t started = started_.load(std::memory_order_relaxed);
+    constexpr int SPINS = 1 << 14;
+    wait_until(finished_, SPINS, [started](std::uint64_t finished) { return finished == started; });
+    busy_ = false;
+}
+
+void ReaderThread::loop() {
+    for (std::uint64_t done = 0;;) {
+        // Between two files the thread spins for up to 28 ms (2^20 pauses), about the time
+        // the assembly takes for the chunks still in flight, so that it is running when the
+        // next file opens; then it sleeps.
+        constexpr int IDLE_SPINS = 1 << 20;
+        wait_until(started_, IDLE_SPINS, [done](std::uint64_t started) { return started > done; });
+        if (stopping_.load())
+            return;
+        source_->read_ahead();
+        finished_.store(++done, std::memory_order_release);
+        finished_.notify_one();
+    }
 }
 
 void SourceLines::give_back_chunks() {

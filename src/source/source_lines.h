@@ -9,6 +9,8 @@
 // A large file may be read ahead: a reader thread reads and lexes the next few chunks
 // while the assembly works on the current one. Lexing depends on the text alone, so the
 // chunks are the same either way; the reader touches nothing but the file and its chunks.
+// The reader is the pool's when one is given and free (ReaderThread), else one of the
+// file's own.
 
 #include "core/input_file.h"
 #include "source/lexed_line.h"
@@ -24,7 +26,7 @@
 
 namespace quendrix {
 
-class ChunkPool;
+class ReadAheadPool;
 
 class SourceLines {
   public:
@@ -40,10 +42,11 @@ class SourceLines {
     // Whether the process may run on two processors at least: with one, a reader would
     // only take turns with the assembly.
     static bool worth_reading_ahead();
-    // Reading ahead takes its chunks from the pool, when one is given, and gives them back.
+    // Reading ahead takes its chunks and its reader from the pool, when one is given, and
+    // gives them back.
     explicit SourceLines(std::unique_ptr<InputFile> file,
                          std::size_t chunk_bytes = DEFAULT_CHUNK_BYTES,
-                         Reading reading = Reading::IN_TURN, ChunkPool* pool = nullptr);
+                         Reading reading = Reading::IN_TURN, ReadAheadPool* pool = nullptr);
     ~SourceLines(); // stops the reader, if any
     SourceLines(const SourceLines&) = delete;
     SourceLines& operator=(const SourceLines&) = delete;
@@ -75,7 +78,7 @@ class SourceLines {
     bool finished_ = false; // the last line has been handed out
 
     std::vector<Chunk> chunks_; // one when reading in turn; a ring when reading ahead
-    ChunkPool* pool_ = nullptr;
+    ReadAheadPool* pool_ = nullptr;
     bool reading_ahead_ = false;
     bool ended_ = false;       // next() has handed out the empty end
     std::uint64_t handed_ = 0; // chunks handed out by next()
@@ -84,15 +87,48 @@ class SourceLines {
     std::atomic<std::uint64_t> filled_{0};
     std::atomic<std::uint64_t> released_{0};
     std::atomic<bool> stopping_{false};
-    std::thread reader_;
+    std::thread reader_;          // the reader, when it is a thread of the file's own
+    bool on_pool_reader_ = false; // the reader is the pool's
+    friend class ReaderThread;    // runs read_ahead
 };
 
-// The chunks of a file that was read ahead, kept for the next one: a run reads its large
-// files one after another, and new memory costs the system's clearing of every page. A
-// chunk taken from the pool holds the bytes of its last file past the new lines.
-class ChunkPool {
+// A reader thread kept from one large file to the next. A new thread may take milliseconds
+// to start running (on a virtual machine its processor may be halted), and the assembly
+// waits for the first chunk of each file; this one spins through the gap between two
+// files. It reads one file at a time: a file opened while it is busy (a large file
+// included by one that it reads ahead) gets a thread of its own.
+class ReaderThread {
+  public:
+    ReaderThread() = default;
+    ~ReaderThread();
+    ReaderThread(const ReaderThread&) = delete;
+    ReaderThread& operator=(const ReaderThread&) = delete;
+
+    // Starts reading `source` ahead on this thread; false when it is busy or no thread
+    // can be had.
+    bool start(SourceLines& source);
+    // Waits until the reading started last has returned; the thread is then free again.
+    void finish();
+
+  private:
+    void loop();
+
+    bool busy_ = false;             // the assembly's side only
+    SourceLines* source_ = nullptr; // set before started_ moves
+    std::atomic<std::uint64_t> started_{0};
+    std::atomic<std::uint64_t> finished_{0};
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+// What a run keeps from one large file read ahead to the next: a run reads its large files
+// one after another. New memory costs the system's clearing of every page, so the chunks
+// are kept (a chunk taken from the pool holds the bytes of its last file past the new
+// lines), and so is a reader thread.
+class ReadAheadPool {
   public:
     std::vector<SourceLines::Chunk> chunks;
+    ReaderThread reader;
 };
 
 } // namespace quendrix

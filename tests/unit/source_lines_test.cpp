@@ -18,7 +18,7 @@ using Lines = std::vector<std::string>;
 // single upper-case words, which lexing leaves as they are, so each line reads back as
 // its word ("" for an empty line, "<too long>" for a line over the limit).
 Lines lines_of(const std::string& content, std::size_t chunk_bytes, SourceLines::Reading reading,
-               ChunkPool* pool = nullptr) {
+               ReadAheadPool* pool = nullptr) {
     // ctest runs the tests in parallel processes: one file name per process.
     std::filesystem::path path = std::filesystem::temp_directory_path() /
                                  ("quendrix-lines-test-" + std::to_string(::getpid()));
@@ -116,7 +116,7 @@ TEST(SourceLinesAhead, ManyChunksComeInOrder) {
 // A file read ahead in the chunks of the one before it reads only its own lines, though the
 // chunks still hold the bytes of the other file.
 TEST(SourceLinesAhead, ChunksHandedFromFileToFile) {
-    ChunkPool pool;
+    ReadAheadPool pool;
     std::string long_lines;
     std::string short_lines;
     Lines long_expected;
@@ -148,13 +148,60 @@ TEST(SourceLinesAhead, StopsWhenDroppedEarly) {
         for (int i = 0; i < 100000; ++i)
             out << "A\n";
     }
-    for (int taken = 0; taken < 3; ++taken) {
-        SourceLines source(InputFile::open(path.c_str()), SourceLines::MIN_CHUNK_BYTES,
-                           SourceLines::Reading::AHEAD);
-        for (int i = 0; i < taken; ++i)
-            EXPECT_FALSE(source.next().empty());
-    }
+    ReadAheadPool pool;
+    for (ReadAheadPool* use : {static_cast<ReadAheadPool*>(nullptr), &pool})
+        for (int taken = 0; taken < 3; ++taken) {
+            SourceLines source(InputFile::open(path.c_str()), SourceLines::MIN_CHUNK_BYTES,
+                               SourceLines::Reading::AHEAD, use);
+            for (int i = 0; i < taken; ++i)
+                EXPECT_FALSE(source.next().empty());
+        }
+    // The pool's reader is free again after a file dropped early.
+    EXPECT_EQ(lines_of("A\nB", SourceLines::MIN_CHUNK_BYTES, SourceLines::Reading::AHEAD, &pool),
+              (Lines{"A", "B"}));
     std::filesystem::remove(path);
+}
+
+// A file read ahead while another is (a large file included by a large file): the pool's
+// reader reads the outer one, the inner one gets a thread of its own, and both read whole.
+TEST(SourceLinesAhead, AFileInsideAnotherGetsAReaderOfItsOwn) {
+    const auto path_of = [](const char* which) {
+        return std::filesystem::temp_directory_path() /
+               ("quendrix-lines-" + std::string(which) + "-" + std::to_string(::getpid()));
+    };
+    const std::filesystem::path outer_path = path_of("outer");
+    const std::filesystem::path inner_path = path_of("inner");
+    std::string outer_text;
+    std::string inner_text;
+    for (int i = 0; i < 3000; ++i) {
+        outer_text += "O" + std::to_string(i) + "\n";
+        inner_text += "I" + std::to_string(i) + "\n";
+    }
+    std::ofstream(outer_path, std::ios::binary) << outer_text;
+    std::ofstream(inner_path, std::ios::binary) << inner_text;
+    const auto ahead = SourceLines::Reading::AHEAD;
+    ReadAheadPool pool;
+    const auto count_lines = [](SourceLines& source) {
+        std::size_t count = 0;
+        for (std::span<LexedLine> chunk = source.next(); !chunk.empty(); chunk = source.next())
+            count += chunk.size();
+        return count;
+    };
+    {
+        SourceLines outer(InputFile::open(outer_path.c_str()), SourceLines::MIN_CHUNK_BYTES, ahead,
+                          &pool);
+        std::span<LexedLine> first = outer.next();
+        ASSERT_FALSE(first.empty());
+        EXPECT_STREQ(first[0].word, "O0");
+        {
+            SourceLines inner(InputFile::open(inner_path.c_str()), SourceLines::MIN_CHUNK_BYTES,
+                              ahead, &pool);
+            EXPECT_EQ(count_lines(inner), 3001u);
+        }
+        EXPECT_EQ(count_lines(outer) + first.size(), 3001u);
+    }
+    std::filesystem::remove(outer_path);
+    std::filesystem::remove(inner_path);
 }
 
 TEST(InputFile, ADirectoryDoesNotOpen) {
