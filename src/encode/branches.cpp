@@ -93,21 +93,20 @@ void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind,
 }
 
 void resolve_fixups(AssemblyContext& ctx) {
-    // The lookups go newest first; the filter words and index slots of the lookups a few
-    // steps ahead are loaded meanwhile, so that their cache misses overlap. (Loading the
-    // records too, from slots that may not have arrived yet, stalls the pass: it measured
-    // slower.)
+    // The lookups go newest first; the index slots of the lookups a few steps ahead are
+    // loaded meanwhile, so that their cache misses overlap. (Loading the records too, from
+    // slots that may not have arrived yet, stalls the pass: it measured slower.) Nearly
+    // every name is defined by now, so the filter would only cost a cache miss more.
     constexpr std::size_t SLOTS_AHEAD = 16;
     const std::size_t count = ctx.fixups.size();
     for (std::size_t done = 0; done < count; ++done) {
         if (done + SLOTS_AHEAD < count) {
-            const std::uint32_t hash = ctx.fixups[count - 1 - done - SLOTS_AHEAD].name_hash;
-            ctx.identifiers.prefetch_filter(hash);
-            ctx.identifiers.prefetch_slot(hash);
+            ctx.identifiers.prefetch_slot(ctx.fixups[count - 1 - done - SLOTS_AHEAD].name_hash);
         }
         const Fixup& fixup = ctx.fixups[count - 1 - done];
         const char* name = ctx.fixup_names.at(fixup.name);
-        Identifier* target = ctx.identifiers.find({name, fixup.name_length}, fixup.name_hash);
+        Identifier* target =
+            ctx.identifiers.find_likely({name, fixup.name_length}, fixup.name_hash);
         auto pc = static_cast<unsigned long>(fixup.pc);
         if (target == nullptr) {
             report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, name);

@@ -5,7 +5,8 @@
 
 namespace quendrix {
 
-Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash) {
+Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash,
+                                  Filter filter) {
     if (slots_.empty())
         return nullptr;
     // The recent names lie in the cache; the filter of a large table does not.
@@ -13,7 +14,7 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
     if (recent.hash == hash && recent.record != 0)
         if (Identifier* found = match(recent, qualified_name))
             return found;
-    if (!filter_may_hold(hash))
+    if (filter == Filter::ASKED && !filter_may_hold(hash))
         return nullptr;
     // Most names that pass the filter are in the index; the few newest wait in the pending
     // list, which is searched only when the index does not hold the name.

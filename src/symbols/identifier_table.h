@@ -94,7 +94,14 @@ class IdentifierTable {
         return find(qualified_name, hash_name(qualified_name));
     }
     // The same, with the name's hash_name already known.
-    Identifier* find(std::string_view qualified_name, std::uint32_t hash);
+    Identifier* find(std::string_view qualified_name, std::uint32_t hash) {
+        return find(qualified_name, hash, Filter::ASKED);
+    }
+    // The same for a name that is most likely in the table (the fixup pass at the end of a
+    // run): the filter, which would say "maybe" anyway, is not read.
+    Identifier* find_likely(std::string_view qualified_name, std::uint32_t hash) {
+        return find(qualified_name, hash, Filter::SKIPPED);
+    }
     // Starts loading what a find of a name with this hash will read first: the index slot.
     // A pass that looks many names up calls this some lookups ahead, so that their cache
     // misses overlap. Always inlined: a call whose only effect is a prefetch counts as pure
@@ -135,6 +142,9 @@ class IdentifierTable {
     std::size_t size() const { return count_; }
 
   private:
+    enum class Filter { ASKED, SKIPPED };
+    Identifier* find(std::string_view qualified_name, std::uint32_t hash, Filter filter);
+
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t record = 0; // record place + 1; 0 marks a free slot
