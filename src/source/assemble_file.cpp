@@ -102,13 +102,26 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     const SourceLines::Reading reading = large && SourceLines::worth_reading_ahead()
                                              ? SourceLines::Reading::AHEAD
                                              : SourceLines::Reading::IN_TURN;
-    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES, reading, ctx.read_ahead_pool);
+    SourceLines lines(std::move(file), SourceLines::DEFAULT_CHUNK_BYTES, reading,
+                      ctx.read_ahead_pool);
     int line_number = 0;
     NameLookahead lookahead;
+    // The index lookups and lines of the chunk before.
+    std::size_t index_lookups = ctx.identifiers.index_lookups();
+    std::size_t chunk_lines = 0;
     for (std::span<LexedLine> chunk = lines.next(); !chunk.empty(); chunk = lines.next()) {
-        // Only a table that has outgrown the caches is worth the lookahead.
+        // Only a table that has outgrown the caches is worth the lookahead, and only while
+        // the lines look names up in its index often (most lookups of a program find a
+        // name defined or used lately, or end at the filter); the lookahead costs every
+        // line the hash of its name.
         constexpr std::size_t LARGE_TABLE = std::size_t{1} << 18; // identifiers
-        const bool looking_ahead = ctx.identifiers.size() >= LARGE_TABLE;
+        constexpr std::size_t LINES_PER_INDEX_LOOKUP = 16;        // or fewer
+        const std::size_t lookups_now = ctx.identifiers.index_lookups();
+        const bool looking_ahead =
+            ctx.identifiers.size() >= LARGE_TABLE &&
+            (lookups_now - index_lookups) * LINES_PER_INDEX_LOOKUP >= chunk_lines;
+        index_lookups = lookups_now;
+        chunk_lines = chunk.size();
         if (looking_ahead)
             lookahead.start_chunk();
         for (std::size_t i = 0; i < chunk.size(); ++i) {

@@ -18,6 +18,7 @@ Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t
         return nullptr;
     // Most names that pass the filter are in the index; the few newest wait in the pending
     // list, which is searched only when the index does not hold the name.
+    ++index_lookups_;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];

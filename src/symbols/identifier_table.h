@@ -137,6 +137,8 @@ class IdentifierTable {
     // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
     // table yet, with its hash_name.
     Identifier& add(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
+    // The lookups so far that went to the index: past the recent names and the filter.
+    std::size_t index_lookups() const { return index_lookups_; }
     // The identifier defined last, or none.
     Identifier* newest() { return newest_ == 0 ? nullptr : &record(newest_ - 1); }
     std::size_t size() const { return count_; }
@@ -206,6 +208,7 @@ class IdentifierTable {
     std::size_t units_used_ = UNITS_PER_BLOCK; // in the last block
     std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none
     std::size_t count_ = 0;
+    std::size_t index_lookups_ = 0;
     ZeroedArray<Slot> slots_; // a power of two in size, or empty
     static constexpr std::size_t RECENT_SLOTS = 4096;
     // The bytes of an index of `slots` slots, as ZeroedArray rounds them.
