@@ -41,12 +41,13 @@ std::uint8_t OutputImage::at(std::uint64_t offset) const {
 }
 
 bool OutputImage::write_to(std::FILE* file) const {
+    const std::uint64_t size = this->size();
     std::uint64_t file_position = 0;
     for (const auto& [index, page] : pages_) {
         std::uint64_t start = index << PAGE_BITS;
-        if (start >= size_)
+        if (start >= size)
             break;
-        std::uint64_t length = std::min(PAGE_SIZE, size_ - start);
+        std::uint64_t length = std::min(PAGE_SIZE, size - start);
         if (start != file_position && std::fseek(file, static_cast<long>(start), SEEK_SET) != 0)
             return false;
         if (std::fwrite(page, 1, length, file) != length)

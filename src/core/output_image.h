@@ -39,9 +39,7 @@ class OutputImage {
             std::uint8_t* at = cached_page_ + (position_ & PAGE_MASK);
             at[0] = static_cast<std::uint8_t>(half);
             at[1] = static_cast<std::uint8_t>(half >> 8);
-            position_ += 2;
-            if (position_ > size_)
-                size_ = position_;
+            position_ += 2; // the size follows from the position (size())
             return;
         }
         put(static_cast<std::uint8_t>(half));
@@ -50,15 +48,20 @@ class OutputImage {
     void write(const std::uint8_t* data, std::size_t count);
 
     std::uint64_t position() const { return position_; }
-    void seek(std::uint64_t position) { position_ = position; }
+    void seek(std::uint64_t position) {
+        size_ = size();
+        position_ = seek_base_ = position;
+    }
     // One past the highest offset ever written: the length of the output file.
-    std::uint64_t size() const { return size_; }
+    std::uint64_t size() const {
+        return position_ > seek_base_ && position_ > size_ ? position_ : size_;
+    }
     // The byte at an offset (0 where nothing was written); for tests and tools.
     std::uint8_t at(std::uint64_t offset) const;
 
     // True when a page inside the image was never written. Writing over an earlier file
     // in place would leave that file's bytes there, where the image has zeros.
-    bool has_gaps() const { return pages_.size() != (size_ + PAGE_MASK) >> PAGE_BITS; }
+    bool has_gaps() const { return pages_.size() != (size() + PAGE_MASK) >> PAGE_BITS; }
 
     // Writes the image into an open binary file from offset 0, skipping the pages never
     // written; returns false when a write or seek fails. The file must be empty, or the
@@ -79,7 +82,10 @@ class OutputImage {
     std::uint64_t cached_index_ = UINT64_MAX;
     std::uint8_t* cached_page_ = nullptr;
     std::uint64_t position_ = 0;
+    // The size: at least size_, and the position too when writes have moved it past where
+    // the last seek put it (seek_base_), so that the writes need not keep size_ up to date.
     std::uint64_t size_ = 0;
+    std::uint64_t seek_base_ = 0;
 };
 
 } // namespace quendrix

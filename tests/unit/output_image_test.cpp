@@ -29,6 +29,32 @@ TEST(OutputImage, LaterBytesReplaceEarlierOnesAndTheFileEndsAtTheLastByte) {
     EXPECT_EQ(file_bytes(image), "aXcdef");
 }
 
+// The size is one past the highest byte written, whatever the seeks in between: a seek
+// alone never lengthens the image, and halfwords count as they are written, also across
+// a page boundary.
+TEST(OutputImage, TheSizeCountsWrittenBytesOnly) {
+    OutputImage image;
+    image.put_half(0x0201);
+    image.put_half(0x0403);
+    EXPECT_EQ(image.size(), 4u);
+    image.seek(1);
+    image.put_half(0xBBAA);
+    EXPECT_EQ(image.size(), 4u) << "a write inside the image";
+    image.seek(100);
+    EXPECT_EQ(image.size(), 4u) << "a seek past the end";
+    image.seek(2);
+    EXPECT_EQ(image.size(), 4u);
+    image.seek(0xFFFF); // the last byte of the first page
+    image.put_half(0xDDCC);
+    EXPECT_EQ(image.size(), 0x10001u);
+    image.seek(0);
+    EXPECT_EQ(image.size(), 0x10001u) << "a seek back keeps what was written";
+    EXPECT_EQ(image.at(1), 0xAA);
+    EXPECT_EQ(image.at(0xFFFF), 0xCC);
+    EXPECT_EQ(image.at(0x10000), 0xDD);
+    EXPECT_EQ(file_bytes(image).size(), 0x10001u);
+}
+
 TEST(OutputImage, SeekingFarAheadAllocatesOnlyWhatIsWritten) {
     OutputImage image;
     image.seek(0x7FFFFFF0);
