@@ -77,7 +77,13 @@ void emit_text(AssemblyContext& ctx, const char* text);
 // Copies an open input stream to its end into the output, in blocks of at most 256 bytes.
 void copy_file_to_output(AssemblyContext& ctx, InputFile& stream);
 
+// The work of align_pc when there is any.
+void pad_and_settle(AssemblyContext& ctx, std::uint32_t mask);
 // Pads PC to a multiple of mask + 1 with FILL_BYTE, then settles a pending label at PC.
-void align_pc(AssemblyContext& ctx, std::uint32_t mask);
+// Inline for its common case, every statement but the first after a label: nothing to do.
+inline void align_pc(AssemblyContext& ctx, std::uint32_t mask) {
+    if ((ctx.PC & mask) != 0 || ctx.label_pending)
+        pad_and_settle(ctx, mask);
+}
 
 } // namespace quendrix

@@ -21,7 +21,7 @@ void copy_file_to_output(AssemblyContext& ctx, InputFile& stream) {
     }
 }
 
-void align_pc(AssemblyContext& ctx, std::uint32_t mask) {
+void pad_and_settle(AssemblyContext& ctx, std::uint32_t mask) {
     while ((ctx.PC & mask) != 0)
         emit_byte(ctx, FILL_BYTE);
     if (ctx.label_pending) {

@@ -13,10 +13,9 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
     const bool is_push = variant == 0;
     if (operand_text == nullptr)
         return msg::EXPECTED_OPERANDS;
-    std::optional<int> stack = parse_register(ctx, "SP");
-    if (!stack)
+    const int sp = ctx.register_aliases.stack_pointer(); // parse_register of "SP"
+    if (sp < 0)
         return msg::NO_SP_ALIAS;
-    const int sp = *stack;
     align_pc(ctx, 1);
 
     std::uint64_t placeholder = 0;

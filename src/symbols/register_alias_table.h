@@ -32,25 +32,31 @@ class RegisterAliasTable {
         return (first_chars_[byte >> 6] >> (byte & 63)) & 1;
     }
 
+    // The first character of a register's alias, '\0' for none: a lookup compares the
+    // rest only when it matches.
+    char first_char(int reg) const {
+        refresh();
+        return first_of_[reg];
+    }
+    // The register that the name SP stands for, the lowest that carries that alias, or -1:
+    // what a register lookup of "SP" finds (the stack macros ask at every statement).
+    int stack_pointer() const {
+        refresh();
+        return stack_pointer_;
+    }
+
   private:
     void refresh() const {
-        if (!stale_)
-            return;
-        present_ = 0;
-        first_chars_ = {};
-        for (int i = 0; i < SIZE; ++i) {
-            if (aliases_[i].empty())
-                continue;
-            present_ |= std::uint32_t{1} << i;
-            const auto byte = static_cast<unsigned char>(aliases_[i][0]);
-            first_chars_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
-        }
-        stale_ = false;
+        if (stale_)
+            rebuild();
     }
+    void rebuild() const; // out of line: the inline lookups stay small
 
     std::array<std::string, SIZE> aliases_;
     mutable std::uint32_t present_ = 0;
     mutable std::array<std::uint64_t, 4> first_chars_{};
+    mutable std::array<char, SIZE> first_of_{};
+    mutable int stack_pointer_ = -1;
     mutable bool stale_ = false;
 };
 

@@ -8,6 +8,23 @@
 
 namespace quendrix {
 
+void RegisterAliasTable::rebuild() const {
+    present_ = 0;
+    first_chars_ = {};
+    stack_pointer_ = -1;
+    for (int i = 0; i < SIZE; ++i) {
+        first_of_[i] = aliases_[i].empty() ? '\0' : aliases_[i][0];
+        if (aliases_[i].empty())
+            continue;
+        if (stack_pointer_ < 0 && aliases_[i] == "SP")
+            stack_pointer_ = i;
+        present_ |= std::uint32_t{1} << i;
+        const auto byte = static_cast<unsigned char>(aliases_[i][0]);
+        first_chars_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
+    }
+    stale_ = false;
+}
+
 void reset_register_aliases(AssemblyContext& ctx) {
     for (int i = 0; i < RegisterAliasTable::SIZE; ++i)
         ctx.register_aliases[i].clear();
@@ -43,8 +60,9 @@ std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* te
     if (plain || dollar) {
         for (std::uint32_t present = aliases.present(); present != 0; present &= present - 1) {
             const int i = std::countr_zero(present);
-            if ((plain && equals_alias(aliases[i], text)) ||
-                (dollar && equals_alias(aliases[i], text + 1)))
+            const char first = aliases.first_char(i);
+            if ((plain && first == text[0] && equals_alias(aliases[i], text)) ||
+                (dollar && first == text[1] && equals_alias(aliases[i], text + 1)))
                 return i;
         }
     }

@@ -35,6 +35,29 @@ TEST(Registers, AliasesComeFirstAndTheLowestRegisterWins) {
     EXPECT_EQ(parse_register(t.ctx, "$7"), 7) << "the $ form compares the text after the $";
 }
 
+// The stack macros take the stack pointer from the table, which keeps it with the aliases:
+// it must stay the register that a lookup of "SP" finds, through every change.
+TEST(Registers, TheStackPointerIsTheRegisterThatSPNames) {
+    TestContext t;
+    RegisterAliasTable& aliases = t.ctx.register_aliases;
+    auto expect_stack_pointer = [&](int expected) {
+        EXPECT_EQ(aliases.stack_pointer(), parse_register(t.ctx, "SP").value_or(-1));
+        EXPECT_EQ(aliases.stack_pointer(), expected);
+    };
+    expect_stack_pointer(3);
+    aliases[5] = "SP";
+    expect_stack_pointer(3);
+    aliases[3].clear();
+    expect_stack_pointer(5);
+    aliases[1] = "SP";
+    expect_stack_pointer(1);
+    aliases[1] = "SPX";
+    aliases[5] = "STACK";
+    expect_stack_pointer(-1);
+    reset_register_aliases(t.ctx);
+    expect_stack_pointer(3);
+}
+
 TEST(Registers, SystemRegisterNames) {
     struct {
         const char* text;
