@@ -9,14 +9,34 @@
 #include "symbols/identifier_table.h"
 #include "symbols/register_alias_table.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace quendrix {
 
 class ReadAheadPool; // source/source_lines.h
+
+// The name of the last global label: a field of its own fixed size, as every global label
+// line sets it.
+class ScopeLabel {
+  public:
+    bool empty() const { return length_ == 0; }
+    std::size_t size() const { return length_; }
+    const char* data() const { return text_; }
+    // A name of at most MAX_NAME_LENGTH characters; a longer one is cut there.
+    void assign(const char* name, std::size_t length) {
+        length_ = std::min(length, MAX_NAME_LENGTH);
+        std::memcpy(text_, name, length_);
+    }
+
+  private:
+    char text_[MAX_NAME_LENGTH];
+    std::size_t length_ = 0;
+};
 
 // Where the line being assembled comes from, for messages.
 struct SourcePosition {
@@ -33,7 +53,7 @@ struct AssemblyContext {
     EarlierOutput earlier_output; // the output file until an input is that file
 
     IdentifierTable identifiers{&block_reserve};
-    std::string scope_label;
+    ScopeLabel scope_label;
     bool label_pending = false;
     bool listing = false;
     bool vb = false;
