@@ -2,6 +2,7 @@
 
 #include "core/block_list.h"
 
+#include <algorithm>
 #include <new>
 #include <system_error>
 
@@ -24,6 +25,16 @@ void BlockReserve::stop() {
     changed_.notify_all();
     if (helper_.joinable())
         helper_.join();
+}
+
+bool BlockReserve::touch_unless_stopping(void* memory, std::size_t bytes) const {
+    auto* start = static_cast<unsigned char*>(memory);
+    for (std::size_t offset = 0; offset < bytes; offset += large_block::SIZE) {
+        if (stopping_.load(std::memory_order_relaxed))
+            return false;
+        large_block::touch(start + offset, std::min(large_block::SIZE, bytes - offset));
+    }
+    return true;
 }
 
 void BlockReserve::start_helper() {
@@ -99,16 +110,19 @@ void BlockReserve::keep_ready() {
                 return;
             area_bytes = area_wanted_;
         }
+        const std::size_t bytes = area_bytes != 0 ? area_bytes : large_block::SIZE;
         void* memory = nullptr;
         try {
             // Cleared here, whole, off the assembly's thread: huge pages.
-            memory = large_block::allocate(area_bytes != 0 ? area_bytes : large_block::SIZE,
-                                           large_block::Pages::HUGE);
+            memory = large_block::allocate(bytes, large_block::Pages::HUGE);
         } catch (const std::bad_alloc&) {
             area_coming_.store(0);
             return; // memory is short: the assembly allocates, and reports, on its own
         }
-        large_block::touch(memory, area_bytes != 0 ? area_bytes : large_block::SIZE);
+        if (!touch_unless_stopping(memory, bytes)) {
+            large_block::release(memory, bytes); // the run has ended: no longer wanted
+            return;
+        }
         std::lock_guard lock(mutex_);
         if (area_bytes == 0) {
             ready_.push_back(memory);

@@ -58,6 +58,9 @@ class BlockReserve {
 
     void keep_ready();
     void start_helper(); // with mutex_ held
+    // Brings the pages of new memory in a block at a time, so that a stop waits for one
+    // block at the most, not for the rest of a large area. False when stopped first.
+    bool touch_unless_stopping(void* memory, std::size_t bytes) const;
 
     std::mutex mutex_;
     std::condition_variable changed_;
@@ -68,7 +71,7 @@ class BlockReserve {
     std::atomic<std::size_t> area_coming_{0}; // area_wanted_ while the helper prepares it
     void* area_ = nullptr;                    // a prepared area, of area_bytes_
     std::size_t area_bytes_ = 0;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false}; // set with mutex_ held; read without it while touching
     std::thread helper_;
 };
 

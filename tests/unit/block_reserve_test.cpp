@@ -49,6 +49,21 @@ TEST(BlockReserve, AreasAreZeroFilledWhateverTheirSize) {
     }
 }
 
+// A stop while the helper still touches a large area ends it without the area: the area
+// taken afterwards, prepared or allocated on the spot, is whole and zero-filled.
+TEST(BlockReserve, AStopCutsThePreparationOfAnAreaShort) {
+    BlockReserve reserve;
+    const std::size_t bytes = 64 * large_block::SIZE;
+    reserve.prepare_area(bytes);
+    reserve.stop();
+    EXPECT_FALSE(reserve.area_coming(bytes));
+    auto* area = static_cast<unsigned char*>(reserve.take_area(bytes));
+    for (std::size_t offset = 0; offset < bytes; offset += 4096)
+        ASSERT_EQ(area[offset], 0) << offset;
+    std::fill(area, area + bytes, static_cast<unsigned char>(0xCD));
+    large_block::release(area, bytes);
+}
+
 TEST(BlockReserve, StoresThatUseItKeepTheirBytes) {
     BlockReserve reserve;
     OutputImage image(&reserve);
