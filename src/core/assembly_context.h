@@ -4,6 +4,7 @@
 #include "core/block_list.h"
 #include "core/input_file.h"
 #include "core/output_image.h"
+#include "core/recent_fixups.h"
 #include "core/records.h"
 #include "core/text_arena.h"
 #include "symbols/identifier_table.h"
@@ -61,6 +62,7 @@ struct AssemblyContext {
 
     BlockList<Fixup> fixups{&block_reserve}; // in order of creation; the newest is the last
     TextArena fixup_names{&block_reserve};
+    RecentFixups recent_fixups;
     RegisterAliasTable register_aliases;
     ConditionalStack conditionals;
     int include_depth = 0;
