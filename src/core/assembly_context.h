@@ -4,7 +4,6 @@
 #include "core/block_list.h"
 #include "core/input_file.h"
 #include "core/output_image.h"
-#include "core/recent_fixups.h"
 #include "core/records.h"
 #include "core/text_arena.h"
 #include "symbols/identifier_table.h"
@@ -16,8 +15,6 @@
 #include <cstring>
 
 namespace quendrix {
-
-class ReadAheadPool; // source/source_lines.h
 
 // The name of the last global label: a field of its own fixed size, as every global label
 // line sets it.
@@ -44,14 +41,10 @@ struct SourcePosition {
 };
 
 struct AssemblyContext {
-    // First, so that it outlives the stores that take their blocks from it.
-    BlockReserve block_reserve;
-
     std::uint32_t PC = 0;
-    OutputImage output{&block_reserve};
-    EarlierOutput earlier_output; // the output file until an input is that file
+    OutputImage output;
 
-    IdentifierTable identifiers{&block_reserve};
+    IdentifierTable identifiers;
     ScopeLabel scope_label;
     bool label_pending = false;
     bool listing = false;
@@ -60,18 +53,14 @@ struct AssemblyContext {
     int port_select = 0;
     std::uint32_t reserve_counter = 0;
 
-    BlockList<Fixup> fixups{&block_reserve}; // in order of creation; the newest is the last
-    TextArena fixup_names{&block_reserve};
-    RecentFixups recent_fixups;
+    BlockList<Fixup> fixups; // in order of creation; the newest is the last
+    TextArena fixup_names;
     RegisterAliasTable register_aliases;
     ConditionalStack conditionals;
     int include_depth = 0;
 
     OperandList operands;
     SourcePosition where;
-    // The chunk memory and the reader thread of the large source files read ahead, handed
-    // from one to the next; owned by the run.
-    ReadAheadPool* read_ahead_pool = nullptr;
 
     std::FILE* out = stdout;
     std::FILE* err = stderr;

@@ -2,50 +2,25 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include <sys/stat.h>
-#include <unistd.h>
+#include <filesystem>
+#include <system_error>
 
 namespace quendrix {
 
-void EarlierOutput::hold(int descriptor) {
-    struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) || status.st_size == 0)
-        return;
-    descriptor_ = descriptor;
-    device_ = status.st_dev;
-    inode_ = status.st_ino;
-}
-
-void EarlierOutput::empty_if_same(std::FILE* input) {
-    struct stat status;
-    if (descriptor_ < 0 || fstat(fileno(input), &status) != 0 || status.st_dev != device_ ||
-        status.st_ino != inode_)
-        return;
-    // Should emptying fail, the input reads the earlier bytes, and the end of the run
-    // still writes the whole output.
-    [[maybe_unused]] const int ignored = ftruncate(descriptor_, 0);
-    descriptor_ = -1;
-}
-
-std::unique_ptr<InputFile> InputFile::open(const char* name, EarlierOutput* output) {
+std::unique_ptr<InputFile> InputFile::open(const char* name) {
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr)
         return nullptr;
-    if (output != nullptr)
-        output->empty_if_same(file); // before the first read below
-    std::unique_ptr<InputFile> input(new InputFile(file));
+    std::error_code error;
+    std::optional<std::uint64_t> size;
+    if (std::filesystem::is_regular_file(name, error))
+        if (const std::uintmax_t bytes = std::filesystem::file_size(name, error); !error)
+            size = bytes;
+    std::unique_ptr<InputFile> input(new InputFile(file, size));
     // A directory opens on some systems but fails on the first read: refuse it here.
     if (!input->refill() && std::ferror(file))
         return nullptr;
     return input;
-}
-
-std::optional<std::uint64_t> InputFile::regular_size() const {
-    struct stat status;
-    if (fstat(fileno(file_), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return static_cast<std::uint64_t>(status.st_size);
 }
 
 InputFile::~InputFile() {

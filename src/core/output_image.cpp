@@ -9,9 +9,9 @@ void OutputImage::select_page() {
     cached_index_ = position_ >> PAGE_BITS;
     std::uint8_t*& page = pages_[cached_index_];
     if (page == nullptr) {
-        constexpr std::size_t PAGES_PER_BLOCK = large_block::SIZE / PAGE_SIZE;
+        constexpr std::size_t PAGES_PER_BLOCK = BLOCK_BYTES / PAGE_SIZE;
         if (pages_left_ == 0) {
-            page_blocks_.emplace_back(large_block::SIZE, reserve_); // zero-filled
+            page_blocks_.emplace_back(BLOCK_BYTES); // zero-filled
             pages_left_ = PAGES_PER_BLOCK;
         }
         page = page_blocks_.back().begin() + (PAGES_PER_BLOCK - pages_left_) * PAGE_SIZE;

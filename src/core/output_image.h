@@ -4,9 +4,9 @@
 // The image is a sparse set of fixed-size pages, so seeking anywhere (the fixup pass,
 // the frame-size patch of ?PUSH, ROM patching) costs no system call, and memory grows
 // with the bytes written rather than with the offsets reached. The pages are cut from
-// large blocks (core/block_list.h). `write_to` stores the
-// image in the output file at the end of the run; bytes never written inside the image
-// read as zero (the file may be sparse there), and the file ends at the last byte written.
+// blocks (core/block_list.h). `write_to` stores the image in the
+// emptied output file at the end of the run; bytes never written inside the image read as
+// zero (the file may be sparse there), and the file ends at the last byte written.
 
 #include "core/block_list.h"
 
@@ -20,9 +20,6 @@ namespace quendrix {
 
 class OutputImage {
   public:
-    // The memory of the pages comes from the reserve when one is given.
-    explicit OutputImage(BlockReserve* reserve = nullptr) : reserve_(reserve) {}
-
     // Writes one byte at the output position and advances the position.
     void put(std::uint8_t byte) {
         if ((position_ >> PAGE_BITS) != cached_index_)
@@ -59,13 +56,8 @@ class OutputImage {
     // The byte at an offset (0 where nothing was written); for tests and tools.
     std::uint8_t at(std::uint64_t offset) const;
 
-    // True when a page inside the image was never written. Writing over an earlier file
-    // in place would leave that file's bytes there, where the image has zeros.
-    bool has_gaps() const { return pages_.size() != (size() + PAGE_MASK) >> PAGE_BITS; }
-
-    // Writes the image into an open binary file from offset 0, skipping the pages never
-    // written; returns false when a write or seek fails. The file must be empty, or the
-    // image have no gaps.
+    // Writes the image into an open, empty binary file from offset 0, skipping the pages
+    // never written; returns false when a write or seek fails.
     bool write_to(std::FILE* file) const;
 
   private:
@@ -75,7 +67,6 @@ class OutputImage {
 
     void select_page();
 
-    BlockReserve* reserve_;
     std::map<std::uint64_t, std::uint8_t*> pages_;
     std::vector<ZeroedArray<std::uint8_t>> page_blocks_; // the memory of the pages
     std::size_t pages_left_ = 0;                         // in the last of them

@@ -36,9 +36,6 @@ struct Fixup {
     std::uint32_t name;        // the qualified name's place in the run's fixup name arena
     std::uint16_t kind;
     std::uint8_t name_length;
-    // The record of the name, when it was defined soon after (core/recent_fixups.h);
-    // otherwise found by the lookup at the end.
-    Identifier* target = nullptr;
 };
 
 // The operands of the current statement; the texts point into the line buffer.

@@ -15,16 +15,13 @@ namespace quendrix {
 
 class TextArena {
   public:
-    // New blocks come from the reserve when one is given.
-    explicit TextArena(BlockReserve* reserve = nullptr) : reserve_(reserve) {}
-
     // Copies the text, with a terminator; returns where the copy is kept. Throws
     // std::bad_alloc when memory runs out or the arena would pass 4 GiB.
     std::uint32_t store(std::string_view text) {
         if (BLOCK_SIZE - used_ < text.size() + 1) {
             if (blocks_.size() == MAX_BLOCKS)
                 throw std::bad_alloc();
-            blocks_.emplace_back(BLOCK_SIZE, reserve_);
+            blocks_.emplace_back(BLOCK_SIZE);
             used_ = 0;
         }
         char* copy = blocks_.back().begin() + used_;
@@ -40,10 +37,9 @@ class TextArena {
     }
 
   private:
-    static constexpr std::size_t BLOCK_SIZE = large_block::SIZE; // more than any text
+    static constexpr std::size_t BLOCK_SIZE = BLOCK_BYTES; // more than any text
     static constexpr std::size_t MAX_BLOCKS = (std::size_t{1} << 32) / BLOCK_SIZE;
 
-    BlockReserve* reserve_;
     std::vector<ZeroedArray<char>> blocks_;
     std::size_t used_ = BLOCK_SIZE;
 };

@@ -6,26 +6,19 @@
 #include "driver/report.h"
 #include "encode/branches.h"
 #include "source/source.h"
-#include "source/source_lines.h"
 #include "symbols/registers.h"
 
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace quendrix {
 namespace {
 
 struct OutputCloser {
-    void operator()(std::FILE* file) const {
-        set_output_to_empty_on_break(-1);
-        std::fclose(file);
-    }
+    void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using OutputFile = std::unique_ptr<std::FILE, OutputCloser>;
 
@@ -47,41 +40,18 @@ void refuse_to_overwrite_inputs(AssemblyContext& ctx, const std::string& source,
             fatal_error(ctx, msg::OUTPUT_IS_TEMPLATE);
 }
 
-// Opens the output for writing without emptying it: emptying a large file costs more
-// than the whole write over it (the system drops its cached pages and frees its blocks),
-// and a run mostly writes the file of an earlier one again. Until write_output has
-// written it, the file reads as empty to the run's inputs and a break empties it, as if it
-// had been emptied here.
-OutputFile open_output(AssemblyContext& ctx, const std::string& name) {
-    const int descriptor = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (descriptor < 0)
-        return nullptr;
-    std::FILE* file = fdopen(descriptor, "wb"); // does not truncate
-    if (file == nullptr) {
-        close(descriptor);
-        return nullptr;
-    }
-    std::setvbuf(file, nullptr, _IONBF, 0); // the image is written in whole pages
-    set_output_to_empty_on_break(descriptor);
-    ctx.earlier_output.hold(descriptor);
-    return OutputFile(file);
+// Creates or empties the output for writing raw bytes. The image is written in whole pages
+// at the end of the run, so the stream needs no buffer of its own.
+OutputFile open_output(const std::string& name) {
+    OutputFile file(std::fopen(name.c_str(), "wb"));
+    if (file)
+        std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    return file;
 }
 
-// Stores the assembled image in the output file and closes it; false when that fails. A
-// regular file ends where the image ends; one whose writing failed is left empty.
+// Stores the assembled image in the output file and closes it; false when that fails.
 bool write_output(const AssemblyContext& ctx, OutputFile file) {
-    const int descriptor = fileno(file.get());
-    struct stat status {};
-    const bool regular = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-    bool written = true;
-    if (regular && ctx.output.has_gaps())
-        written = ftruncate(descriptor, 0) == 0; // the gaps read as zero
-    written = written && ctx.output.write_to(file.get());
-    if (regular) {
-        const auto end = static_cast<off_t>(written ? ctx.output.size() : 0);
-        written = ftruncate(descriptor, end) == 0 && written;
-    }
-    set_output_to_empty_on_break(-1);
+    const bool written = ctx.output.write_to(file.get());
     return std::fclose(file.release()) == 0 && written;
 }
 
@@ -98,9 +68,7 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     }
     install_break_handler();
 
-    ReadAheadPool read_ahead_pool; // outlives the context that points to it
     AssemblyContext ctx;
-    ctx.read_ahead_pool = &read_ahead_pool;
     ctx.out = out;
     ctx.err = err;
     reset_register_aliases(ctx);
@@ -112,7 +80,7 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     int status = 0;
     try {
         refuse_to_overwrite_inputs(ctx, source, output_name, options);
-        output = open_output(ctx, output_name);
+        output = open_output(output_name);
         if (!output)
             fatal_error(ctx, msg::CANT_OPEN_OUTPUT);
         scan_options(ctx, options);
@@ -126,7 +94,6 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
         status = 1;
     }
-    ctx.block_reserve.stop(); // the stores grow no more
     // Whatever was assembled is kept, also after a fatal error.
     if (output && !write_output(ctx, std::move(output))) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);

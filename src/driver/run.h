@@ -13,9 +13,5 @@ void print_usage(std::FILE* out, char switch_char);
 
 // Installs the console-break handler: "User break" once, then exit status 1.
 void install_break_handler();
-// The output file that a break must leave empty, as a file descriptor, or -1 for none. The
-// output is written over in place at the end of the run, so that until then it still holds
-// the bytes of an earlier run.
-void set_output_to_empty_on_break(int descriptor);
 
 } // namespace quendrix

@@ -90,32 +90,14 @@ void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind,
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
     }
-    ctx.recent_fixups.note(name_hash, ctx.fixups.size() - 1);
 }
 
 void resolve_fixups(AssemblyContext& ctx) {
-    // The fixups go newest first. Most have their record from the definition of their name;
-    // the others look it up. What a fixup a few steps ahead reads first is loaded
-    // meanwhile, its record or the index slot of its lookup, so that the cache misses
-    // overlap. (Loading the records of lookups too, from slots that may not have arrived
-    // yet, stalls the pass: it measured slower.) Nearly every name is defined by now, so
-    // the filter would only cost a cache miss more.
-    constexpr std::size_t SLOTS_AHEAD = 16;
-    const std::size_t count = ctx.fixups.size();
-    for (std::size_t done = 0; done < count; ++done) {
-        if (done + SLOTS_AHEAD < count) {
-            const Fixup& ahead = ctx.fixups[count - 1 - done - SLOTS_AHEAD];
-            if (ahead.target != nullptr)
-                __builtin_prefetch(ahead.target);
-            else
-                ctx.identifiers.prefetch_slot(ahead.name_hash);
-        }
-        const Fixup& fixup = ctx.fixups[count - 1 - done];
+    // Newest first, as the records were kept.
+    for (std::size_t done = ctx.fixups.size(); done-- > 0;) {
+        const Fixup& fixup = ctx.fixups[done];
         const char* name = ctx.fixup_names.at(fixup.name);
-        Identifier* target =
-            fixup.target != nullptr
-                ? fixup.target
-                : ctx.identifiers.find_likely({name, fixup.name_length}, fixup.name_hash);
+        const Identifier* target = ctx.identifiers.find({name, fixup.name_length}, fixup.name_hash);
         auto pc = static_cast<unsigned long>(fixup.pc);
         if (target == nullptr) {
             report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, name);

@@ -37,7 +37,7 @@ const char* seek_output(AssemblyContext& ctx) {
 }
 
 void load_template_rom(AssemblyContext& ctx, const std::string& file_name) {
-    std::unique_ptr<InputFile> rom = InputFile::open(file_name.c_str(), &ctx.earlier_output);
+    std::unique_ptr<InputFile> rom = InputFile::open(file_name.c_str());
     if (!rom)
         fatal_error(ctx, msg::CANT_OPEN_TEMPLATE);
     copy_file_to_output(ctx, *rom);

@@ -69,7 +69,7 @@ const char* include_raw(AssemblyContext& ctx, const char* file_name, char size_l
     default:
         return msg::BAD_INCRAW_SUFFIX;
     }
-    std::unique_ptr<InputFile> file = InputFile::open(file_name, &ctx.earlier_output);
+    std::unique_ptr<InputFile> file = InputFile::open(file_name);
     if (!file)
         return msg::CANNOT_OPEN_FILE;
     align_pc(ctx, mask);

@@ -2,10 +2,9 @@
 // Storage of the identifier table: records in definition order, indexed by qualified name.
 //
 // The index is an open-addressing hash table of (hash, record place) slots, kept at most
-// half full (five eighths while its successor is being prepared), so a lookup costs the
-// same whatever the number of identifiers: one slot or a few neighbours, then one record.
-// Each record is followed by its name; records lie one after the other in large blocks
-// (core/block_list.h), so their addresses never change.
+// half full, so a lookup costs the same whatever the number of identifiers: one slot or a
+// few neighbours, then one record. Each record is followed by its name; records lie one
+// after the other in blocks (core/block_list.h), so their addresses never change.
 //
 // In front of the index stands a Bloom filter (two bits per name, eight bits of filter per
 // name or more), small enough to stay in the cache. Most lookups of names that are not
@@ -13,12 +12,8 @@
 // without touching the index, which for a large program lies far out of the cache.
 //
 // A small table of recently defined or found names (one slot per hash, the latest wins)
-// is searched before the filter and the index: a program mostly names what it has just defined or
-// used, and the index of a large program lies far out of the cache.
-//
-// New names reach the index a few at a time: they wait in a short list of pending slots,
-// which lookups search too, and enter the index together once their index slots have been
-// prefetched, so that the cache misses of their insertion overlap.
+// is searched before the filter and the index: a program mostly names what it has just
+// defined or used.
 
 #include "core/block_list.h"
 #include "core/records.h"
@@ -86,67 +81,20 @@ inline std::uint32_t hash_name(std::string_view name) {
 
 class IdentifierTable {
   public:
-    // The record blocks come from the reserve when one is given.
-    explicit IdentifierTable(BlockReserve* reserve = nullptr) : reserve_(reserve) {}
-
     // The record with exactly this qualified name, or none.
     Identifier* find(std::string_view qualified_name) {
         return find(qualified_name, hash_name(qualified_name));
     }
     // The same, with the name's hash_name already known.
-    Identifier* find(std::string_view qualified_name, std::uint32_t hash) {
-        return find(qualified_name, hash, Filter::ASKED);
-    }
-    // The same for a name that is most likely in the table (the fixup pass at the end of a
-    // run): the filter, which would say "maybe" anyway, is not read.
-    Identifier* find_likely(std::string_view qualified_name, std::uint32_t hash) {
-        return find(qualified_name, hash, Filter::SKIPPED);
-    }
-    // Starts loading what a find of a name with this hash will read first: the index slot.
-    // A pass that looks many names up calls this some lookups ahead, so that their cache
-    // misses overlap. Always inlined: a call whose only effect is a prefetch counts as pure
-    // to GCC, which may then drop it.
-    [[gnu::always_inline]] void prefetch_slot(std::uint32_t hash) const {
-        if (!slots_.empty())
-            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-    }
-    // The same for the filter word, which every lookup of a name not seen lately reads.
-    [[gnu::always_inline]] void prefetch_filter(std::uint32_t hash) const {
-        if (!filter_.empty())
-            __builtin_prefetch(&filter_[filter_bits(hash).word]);
-    }
-    // The same, NEAR a lookup, for the record that the name's index slot names, once that
-    // slot has been loaded: when the slot holds another name, or none, nothing is loaded.
-    [[gnu::always_inline]] void prefetch_record(std::uint32_t hash) const {
-        if (slots_.empty())
-            return;
-        // The name's slot is mostly the first of its probe sequence, else one of the next
-        // few, which lie in the same cache line or the next.
-        constexpr std::size_t PROBES = 4;
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t i = 0; i < PROBES; ++i) {
-            const Slot& slot = slots_[(hash + i) & mask];
-            if (slot.record == 0)
-                return;
-            if (slot.hash == hash) {
-                __builtin_prefetch(&record(slot.record - 1));
-                return;
-            }
-        }
-    }
+    Identifier* find(std::string_view qualified_name, std::uint32_t hash);
     // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
     // table yet, with its hash_name.
     Identifier& add(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
-    // The lookups so far that went to the index: past the recent names and the filter.
-    std::size_t index_lookups() const { return index_lookups_; }
     // The identifier defined last, or none.
     Identifier* newest() { return newest_ == 0 ? nullptr : &record(newest_ - 1); }
     std::size_t size() const { return count_; }
 
   private:
-    enum class Filter { ASKED, SKIPPED };
-    Identifier* find(std::string_view qualified_name, std::uint32_t hash, Filter filter);
-
     struct Slot {
         std::uint32_t hash = 0;
         std::uint32_t record = 0; // record place + 1; 0 marks a free slot
@@ -155,7 +103,7 @@ class IdentifierTable {
     // A record's place: its block times UNITS_PER_BLOCK plus its offset in the block, both
     // counted in units of 8 bytes.
     using Unit = std::uint64_t;
-    static constexpr std::size_t UNITS_PER_BLOCK = large_block::SIZE / sizeof(Unit);
+    static constexpr std::size_t UNITS_PER_BLOCK = BLOCK_BYTES / sizeof(Unit);
     static constexpr std::size_t MAX_RECORD_BLOCKS = (std::size_t{1} << 32) / UNITS_PER_BLOCK - 1;
 
     // The filter word of a hash and the two bits it sets there: both bits in one word, so
@@ -187,14 +135,9 @@ class IdentifierTable {
         return *reinterpret_cast<const Identifier*>(
             record_blocks_[place / UNITS_PER_BLOCK].begin() + place % UNITS_PER_BLOCK);
     }
+    // Past half full the index grows into one twice as large.
     void grow_index();
-    // Past half full the index grows, normally into the next one, twice as large, that
-    // the reserve's helper has prepared meanwhile. While the helper is still at it the
-    // table goes on in this one, up to five eighths full, rather than have that memory
-    // cleared on the assembly's thread.
-    bool may_wait_for_index() const;
-    // Moves the pending slots into the index.
-    void insert_pending();
+    void insert(const Slot& slot);
     Identifier* match(const Slot& slot, std::string_view qualified_name) {
         Identifier& candidate = record(slot.record - 1);
         if (candidate.length == qualified_name.size() &&
@@ -203,24 +146,14 @@ class IdentifierTable {
         return nullptr;
     }
 
-    BlockReserve* reserve_;
     std::vector<ZeroedArray<Unit>> record_blocks_;
     std::size_t units_used_ = UNITS_PER_BLOCK; // in the last block
     std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none
     std::size_t count_ = 0;
-    std::size_t index_lookups_ = 0;
     ZeroedArray<Slot> slots_; // a power of two in size, or empty
     static constexpr std::size_t RECENT_SLOTS = 4096;
-    // The bytes of an index of `slots` slots, as ZeroedArray rounds them.
-    static std::size_t index_bytes(std::size_t slots) {
-        return (slots * sizeof(Slot) + large_block::SIZE - 1) / large_block::SIZE *
-               large_block::SIZE;
-    }
     static std::size_t recent_place(std::uint32_t hash) { return (hash >> 12) % RECENT_SLOTS; }
     std::array<Slot, RECENT_SLOTS> recent_{};
-    static constexpr std::size_t PENDING_LIMIT = 16;
-    std::array<Slot, PENDING_LIMIT> pending_;
-    std::size_t pending_count_ = 0;
     std::vector<std::uint64_t> filter_; // four bits per slot
     std::size_t filter_mask_ = 0;       // filter_.size() - 1
 };

@@ -38,22 +38,6 @@ const char* qualify_local_name(const AssemblyContext& ctx, std::string_view text
     return nullptr;
 }
 
-namespace {
-
-// The fixups made lately for this name, now defined, get its record: the pass at the end
-// finds the same one without a lookup.
-void give_recent_fixups_their_record(AssemblyContext& ctx, std::string_view name,
-                                     std::uint32_t hash, Identifier& record) {
-    ctx.recent_fixups.take(hash, [&](std::size_t place) {
-        Fixup& fixup = ctx.fixups[place];
-        if (fixup.name_length == name.size() &&
-            std::memcmp(ctx.fixup_names.at(fixup.name), name.data(), name.size()) == 0)
-            fixup.target = &record;
-    });
-}
-
-} // namespace
-
 const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32_t value,
                               bool is_label) {
     const std::optional<std::size_t> length = identifier_length(text);
@@ -68,13 +52,11 @@ const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32
     const std::uint32_t hash = hash_name(name.view());
     if (ctx.identifiers.find(name.view(), hash) != nullptr)
         return msg::DUPLICATE_IDENTIFIER;
-    Identifier* added = nullptr;
     try {
-        added = &ctx.identifiers.add(name.view(), value, hash);
+        ctx.identifiers.add(name.view(), value, hash);
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::IDENTIFIER_OUT_OF_MEMORY);
     }
-    give_recent_fixups_their_record(ctx, name.view(), hash, *added);
     if (ctx.listing)
         std::fprintf(ctx.out, msg::LISTING_FMT, std::string(name.view()).c_str(),
                      static_cast<unsigned long>(static_cast<std::uint32_t>(value)));

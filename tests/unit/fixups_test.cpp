@@ -1,14 +1,11 @@
 // The end-of-run pass for each fixup kind, at file offsets that differ from PC.
 
-#include "core/recent_fixups.h"
 #include "encode/branches.h"
 #include "symbols/identifiers.h"
 #include "test_context.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <numeric>
 #include <vector>
 
 namespace quendrix {
@@ -81,30 +78,6 @@ TEST(Fixups, FailuresAreReportedNewestFirstAndLeaveThePlaceholders) {
     EXPECT_EQ(t.errors(), "At PC = 12h: Branch distance too large for identifier FAR\n"
                           "At PC = 10h: Unknown identifier MISSING\n");
     EXPECT_EQ(t.bytes(), (Bytes{0, 0, 0, 0}));
-}
-
-// A definition takes every fixup noted under its hash, once; the notes keep the newest
-// RecentFixups::SIZE fixups, and an older one is left to the lookup at the end.
-TEST(RecentFixups, TakesEachFixupUnderItsHashOnceAndKeepsOnlyTheNewest) {
-    RecentFixups recent;
-    auto taken = [&recent](std::uint32_t hash) {
-        std::vector<std::size_t> fixups;
-        recent.take(hash, [&fixups](std::size_t fixup) { fixups.push_back(fixup); });
-        std::sort(fixups.begin(), fixups.end());
-        return fixups;
-    };
-    recent.note(7, 0);
-    recent.note(8, 1);
-    recent.note(7, 2);
-    EXPECT_EQ(taken(7), (std::vector<std::size_t>{0, 2}));
-    EXPECT_EQ(taken(7), std::vector<std::size_t>{});
-    EXPECT_EQ(taken(0), std::vector<std::size_t>{}) << "empty notes hold no fixup";
-    for (std::size_t fixup = 10; fixup < 10 + RecentFixups::SIZE + 1; ++fixup)
-        recent.note(9, fixup);
-    std::vector<std::size_t> newest(RecentFixups::SIZE);
-    std::iota(newest.begin(), newest.end(), std::size_t{11});
-    EXPECT_EQ(taken(9), newest);
-    EXPECT_EQ(taken(8), std::vector<std::size_t>{}) << "pushed out by the newer notes";
 }
 
 } // namespace

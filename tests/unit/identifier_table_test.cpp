@@ -1,4 +1,3 @@
-#include "core/block_reserve.h"
 #include "symbols/identifier_table.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +11,10 @@ std::string name_of(int i) {
     return "N" + std::to_string(i);
 }
 
-// Enough names that the index grows through sizes whose successor the reserve's helper
-// prepares, sometimes in time and sometimes not (the table then fills past half until it
-// is): every name stays found with its value, and names never added are not found.
+// Enough names that the index grows many times and the records fill many blocks: every
+// name stays found with its value, and names never added are not found.
 TEST(IdentifierTable, NamesStayFoundWhileTheIndexGrows) {
-    BlockReserve reserve;
-    reserve.start_early();
-    IdentifierTable table(&reserve);
+    IdentifierTable table;
     constexpr int COUNT = 1'500'000;
     for (int i = 0; i < COUNT; ++i) {
         const std::string name = name_of(i);
@@ -32,19 +28,6 @@ TEST(IdentifierTable, NamesStayFoundWhileTheIndexGrows) {
         EXPECT_EQ(found->value, i);
     }
     EXPECT_EQ(table.find(name_of(COUNT)), nullptr);
-}
-
-// An area that was asked for is coming until it is taken; one never asked for is not.
-TEST(BlockReserve, AnAreaIsComingUntilItIsTaken) {
-    BlockReserve reserve;
-    const std::size_t bytes = 4 * large_block::SIZE;
-    EXPECT_FALSE(reserve.area_coming(bytes));
-    reserve.prepare_area(bytes);
-    large_block::release(reserve.take_area(bytes), bytes);
-    EXPECT_FALSE(reserve.area_coming(bytes));
-    reserve.prepare_area(bytes);
-    reserve.stop();
-    EXPECT_FALSE(reserve.area_coming(bytes)) << "a stopped helper prepares nothing more";
 }
 
 } // namespace
