@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// A build may ask for the plain form (QUENDRIX_PLAIN_SCAN), so that it is tested too.
+#if defined(__SSE2__) && !defined(QUENDRIX_PLAIN_SCAN)
+#define QUENDRIX_SCAN_SSE2 1
 #include <emmintrin.h>
 #endif
 
@@ -38,7 +40,7 @@ alignas(16) inline constexpr unsigned char PREFIX_BYTES[2 * BLOCK] = {
 class Block {
   public:
     explicit Block(const char* p) {
-#if defined(__SSE2__)
+#if defined(QUENDRIX_SCAN_SSE2)
         bytes_ = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
 #else
         std::memcpy(bytes_, p, BLOCK);
@@ -47,7 +49,7 @@ class Block {
 
     // The bytes equal to any of the characters.
     template <typename... Chars> Marks marks(Chars... chars) const {
-#if defined(__SSE2__)
+#if defined(QUENDRIX_SCAN_SSE2)
         __m128i equal = _mm_setzero_si128();
         ((equal = _mm_or_si128(equal, _mm_cmpeq_epi8(bytes_, _mm_set1_epi8(chars)))), ...);
         return static_cast<Marks>(_mm_movemask_epi8(equal));
@@ -66,7 +68,7 @@ class Block {
     // Stores the block at `p` with the a..z among its first `n` bytes upper-cased and the
     // other bytes as they are.
     void store_upper_cased(char* p, unsigned n) const {
-#if defined(__SSE2__)
+#if defined(QUENDRIX_SCAN_SSE2)
         // a..z moved to the bottom of the signed range: one comparison finds them.
         const __m128i shifted = _mm_add_epi8(bytes_, _mm_set1_epi8(static_cast<char>(0x80 - 'a')));
         const __m128i lower = _mm_cmplt_epi8(shifted, _mm_set1_epi8(static_cast<char>(0x80 + 26)));
@@ -82,7 +84,7 @@ class Block {
     }
 
   private:
-#if defined(__SSE2__)
+#if defined(QUENDRIX_SCAN_SSE2)
     __m128i bytes_;
 #else
     unsigned char bytes_[BLOCK];
