@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The benchmark. Builds a release binary (bench/build_release.sh), generates the benchmark
-# sources, times QUENDRIX and the peer assembler (GNU as for MIPS) on the same
-# one-million-line program, then runs every scaling shape at a tenth of its size and at
-# full size.
+# The benchmark. Builds a release binary, generates the benchmark sources, times QUENDRIX
+# and the peer assembler (GNU as for MIPS) on the same program at 100,000 and at 1,000,000
+# lines (wall time and CPU time), then runs every scaling shape at a tenth of its size and
+# at full size.
 #
 #   bench/run.sh [--quick] [--checksums FILE] [--outputs-only] [--binary PATH]
 #
@@ -40,8 +40,12 @@ while [ $# -gt 0 ]; do
 done
 
 # --- Build -----------------------------------------------------------------------------
-echo "Building the release binary (with profile feedback) in $build ..."
-"$repo/bench/build_release.sh" "$build"
+echo "Building the release binary in $build ..."
+generator=()
+[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
+cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUENDRIX_STATIC=ON \
+  -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON >/dev/null
+cmake --build "$build" --target quendrix quendrix_bench_gen quendrix_bench_time >/dev/null
 quendrix=${binary:-$build/src/quendrix}
 gen=$build/bench/quendrix_bench_gen
 timer=$build/bench/quendrix_bench_time
@@ -81,26 +85,30 @@ generate() {
 }
 
 # once FOLDER OUT PROGRAM ARGS...: one timed run in FOLDER, its standard output and error
-# in FOLDER/OUT.stdout and FOLDER/OUT.stderr; sets status, seconds and peak_kib.
+# in FOLDER/OUT.stdout and FOLDER/OUT.stderr; sets status, seconds (wall), cpu_seconds (user
+# and system time of the whole process) and peak_kib.
 once() {
   local folder=$1 out=$2
   shift 2
-  read -r status seconds _ _ peak_kib < <("$timer" 1 "$folder/$out.stdout" "$folder/$out.stderr" \
-    "$folder" -- "$@" | sed 's/[a-z_]*=//g')
+  read -r status seconds _ _ peak_kib cpu_seconds _ _ < <("$timer" 1 "$folder/$out.stdout" \
+    "$folder/$out.stderr" "$folder" -- "$@" | sed 's/[a-z_]*=//g')
 }
 
-# The times and the peak memory of every measured thing, by name. Runs that are compared
-# with each other (QUENDRIX and the peer, a shape at its two sizes) alternate, so that a
-# change in the machine's load between them moves both alike.
-declare -A times=() peaks=()
-record() { # record KEY: adds the last run's time and peak memory under KEY
+# The wall times, CPU times and the peak memory of every measured thing, by name. Runs that
+# are compared with each other (QUENDRIX and the peer, a shape at its two sizes) alternate,
+# so that a change in the machine's load between them moves both alike.
+declare -A times=() cpu_times=() peaks=()
+record() { # record KEY: adds the last run's times and peak memory under KEY
   times[$1]+=" $seconds"
+  cpu_times[$1]+=" $cpu_seconds"
   if [ "$peak_kib" -gt "${peaks[$1]:-0}" ]; then peaks[$1]=$peak_kib; fi
 }
-median() { # median KEY: the median of the times under KEY
-  printf '%s\n' ${times[$1]} | sort -g |
+median_of() { # median_of VALUES...: their median
+  printf '%s\n' "$@" | sort -g |
     awk '{ t[NR] = $1 } END { printf "%.6f", NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2 }'
 }
+median() { median_of ${times[$1]}; }         # median KEY: the median wall time under KEY
+cpu_median() { median_of ${cpu_times[$1]}; } # cpu_median KEY: the median CPU time under KEY
 
 # ours NAME [OPTIONS...]: one run of QUENDRIX on $work/NAME/main.s, which must be clean.
 ours() {
@@ -127,42 +135,50 @@ mib() { calc "%.1f" "$1 / 1024"; }
 verdicts=()
 
 # --- The program against the peer --------------------------------------------------------
-program_lines=$((1000000 / divisor))
-generate program-$program_lines program "$program_lines"
-p_lines=$lines p_bytes=$bytes
-echo
-echo "Program of $p_lines lines, $(calc "%.1f" "$p_bytes / 1e6") MB, in 5 files"
-program=program-$program_lines
 [ "$peer" != none ] || peer=""
-for ((i = 0; i < runs || (${#peer} > 0 && i < peer_runs); i++)); do
-  if [ "$i" -lt "$runs" ]; then ours "$program"; fi
-  if [ -n "$peer" ] && [ "$i" -lt "$peer_runs" ]; then
-    once "$work/$program" .peer "$peer" -mno-shared -march=mips32 -o peer.o peer.s
-    if [ "$status" != 0 ]; then
-      echo "The peer failed on the program (status $status):" >&2
-      head -5 "$work/$program/.peer.stderr" >&2
-      exit 1
-    fi
-    record peer
-  fi
-done
-checksum "$program"
-o_seconds=$(median "$program") o_peak=${peaks[$program]}
 echo
-echo "| Assembler | Median time (s) | Lines/s (M) | MB/s | Peak memory (MiB) |"
-echo "|---|---:|---:|---:|---:|"
-echo "| QUENDRIX | $o_seconds | $(rate "$p_lines" "$o_seconds") | $(rate "$p_bytes" "$o_seconds") | $(mib "$o_peak") |"
+echo "| Program | Assembler | Wall (s) | CPU (s) | Lines/s (M, CPU) | MB/s (CPU) | Peak memory (MiB) |"
+echo "|---|---|---:|---:|---:|---:|---:|"
+ratio_rows=()
+for size in 100000 1000000; do
+  program_lines=$((size / divisor))
+  program=program-$program_lines
+  generate "$program" program "$program_lines"
+  p_lines=$lines p_bytes=$bytes
+  peer_key=peer-$program_lines
+  for ((i = 0; i < runs || (${#peer} > 0 && i < peer_runs); i++)); do
+    if [ "$i" -lt "$runs" ]; then ours "$program"; fi
+    if [ -n "$peer" ] && [ "$i" -lt "$peer_runs" ]; then
+      once "$work/$program" .peer "$peer" -mno-shared -march=mips32 -o peer.o peer.s
+      if [ "$status" != 0 ]; then
+        echo "The peer failed on the program (status $status):" >&2
+        head -5 "$work/$program/.peer.stderr" >&2
+        exit 1
+      fi
+      record "$peer_key"
+    fi
+  done
+  checksum "$program"
+  o_wall=$(median "$program") o_cpu=$(cpu_median "$program") o_peak=${peaks[$program]}
+  label="$p_lines lines, $(calc "%.1f" "$p_bytes / 1e6") MB"
+  echo "| $label | QUENDRIX | $o_wall | $o_cpu | $(rate "$p_lines" "$o_cpu") | $(rate "$p_bytes" "$o_cpu") | $(mib "$o_peak") |"
+  if [ -n "$peer" ]; then
+    g_wall=$(median "$peer_key") g_cpu=$(cpu_median "$peer_key")
+    echo "| $label | GNU as (MIPS) | $g_wall | $g_cpu | $(rate "$p_lines" "$g_cpu") | $(rate "$p_bytes" "$g_cpu") | $(mib "${peaks[$peer_key]}") |"
+    wall_ratio=$(calc "%.1f" "$g_wall / $o_wall") cpu_ratio=$(calc "%.1f" "$g_cpu / $o_cpu")
+    ratio_rows+=("| $p_lines | $wall_ratio | $cpu_ratio |")
+    verdicts+=("$(calc "%s" "($cpu_ratio >= 25) ? \"met\" : \"MISSED\"") $p_lines lines: peer CPU / ours = $cpu_ratio (target >= 25)")
+  fi
+  verdicts+=("$(calc "%s" "($o_peak <= 65536) ? \"met\" : \"MISSED\"") $p_lines lines: peak memory $(mib "$o_peak") MiB (target <= 64)")
+done
 if [ -n "$peer" ]; then
-  g_seconds=$(median peer)
-  echo "| GNU as (MIPS) | $g_seconds | $(rate "$p_lines" "$g_seconds") | $(rate "$p_bytes" "$g_seconds") | $(mib "${peaks[peer]}") |"
-  ratio=$(calc "%.1f" "$g_seconds / $o_seconds")
   echo
-  echo "Peer time / QUENDRIX time: $ratio"
-  verdicts+=("$(calc "%s" "($ratio >= 25) ? \"met\" : \"MISSED\"") peer/ours = $ratio (target >= 25)")
+  echo "| Program lines | Peer wall / QUENDRIX wall | Peer CPU / QUENDRIX CPU |"
+  echo "|---:|---:|---:|"
+  printf '%s\n' "${ratio_rows[@]}"
 elif [ "$outputs_only" = 0 ]; then
   verdicts+=("not judged: the peer is not installed")
 fi
-verdicts+=("$(calc "%s" "($o_peak <= 65536) ? \"met\" : \"MISSED\"") peak memory $(mib "$o_peak") MiB (target <= 64)")
 
 # --- Scaling shapes ----------------------------------------------------------------------
 # name, generator shape, full count, options
@@ -182,7 +198,7 @@ shapes=(
 echo
 echo "Scaling: each shape at a tenth of its size and at full size"
 echo
-echo "| Shape | Lines | MB | Median time (s) | Lines/s (M) | MB/s | Peak memory (MiB) | Time ratio 10x |"
+echo "| Shape | Lines | MB | Wall (s) | CPU (s) | Lines/s (M, CPU) | Peak memory (MiB) | CPU ratio 10x |"
 echo "|---|---:|---:|---:|---:|---:|---:|---:|"
 for row in "${shapes[@]}"; do
   read -r name shape count options <<<"$row"
@@ -198,11 +214,11 @@ for row in "${shapes[@]}"; do
   done
   checksum "$small"
   checksum "$large"
-  small_seconds=$(median "$small") large_seconds=$(median "$large")
-  ratio=$(calc "%.2f" "$large_seconds / $small_seconds")
-  verdicts+=("$(calc "%s" "($ratio <= 11) ? \"met\" : \"MISSED\"") $name: 10x size takes ${ratio}x time (target <= 11)")
-  echo "| $name | $small_lines | $(calc "%.1f" "$small_bytes / 1e6") | $small_seconds | $(rate "$small_lines" "$small_seconds") | $(rate "$small_bytes" "$small_seconds") | $(mib "${peaks[$small]}") |  |"
-  echo "| $name | $lines | $(calc "%.1f" "$bytes / 1e6") | $large_seconds | $(rate "$lines" "$large_seconds") | $(rate "$bytes" "$large_seconds") | $(mib "${peaks[$large]}") | $ratio |"
+  small_cpu=$(cpu_median "$small") large_cpu=$(cpu_median "$large")
+  ratio=$(calc "%.2f" "$large_cpu / $small_cpu")
+  verdicts+=("$(calc "%s" "($ratio <= 11) ? \"met\" : \"MISSED\"") $name: 10x size takes ${ratio}x CPU time (target <= 11)")
+  echo "| $name | $small_lines | $(calc "%.1f" "$small_bytes / 1e6") | $(median "$small") | $small_cpu | $(rate "$small_lines" "$small_cpu") | $(mib "${peaks[$small]}") |  |"
+  echo "| $name | $lines | $(calc "%.1f" "$bytes / 1e6") | $(median "$large") | $large_cpu | $(rate "$lines" "$large_cpu") | $(mib "${peaks[$large]}") | $ratio |"
 done
 
 echo

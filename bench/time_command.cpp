@@ -1,12 +1,14 @@
-// Runs a command several times and reports its wall time and peak memory.
+// Runs a command several times and reports its wall time, CPU time and peak memory.
 //
 //   quendrix_bench_time RUNS OUT ERR FOLDER -- PROGRAM ARGS...
 //
 // Every run starts in FOLDER; the first run's standard output and standard error go to
 // the files OUT and ERR, later runs' to /dev/null. Prints one line:
 //   status=S median=SECONDS min=SECONDS max=SECONDS peak_kib=KIB
-// with the first run's exit status, the wall times over all runs and the largest resident
-// set size of any run (from wait4).
+//   cpu_median=SECONDS cpu_min=SECONDS cpu_max=SECONDS
+// with the first run's exit status, the wall times over all runs, the largest resident
+// set size of any run and the CPU times (user and system time of the whole process, all
+// its threads, from wait4).
 
 #include <algorithm>
 #include <chrono>
@@ -25,8 +27,26 @@ namespace {
 struct RunResult {
     int status;
     double seconds;
+    double cpu_seconds;
     long peak_kib;
 };
+
+double seconds_of(const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+}
+
+struct Spread {
+    double median;
+    double min;
+    double max;
+};
+
+Spread spread_of(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    const double median = n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+    return {median, values.front(), values.back()};
+}
 
 RunResult run_once(char** command, const char* folder, const char* out, const char* err) {
     auto start = std::chrono::steady_clock::now();
@@ -53,7 +73,8 @@ RunResult run_once(char** command, const char* folder, const char* out, const ch
     }
     auto end = std::chrono::steady_clock::now();
     int code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return {code, std::chrono::duration<double>(end - start).count(), usage.ru_maxrss};
+    return {code, std::chrono::duration<double>(end - start).count(),
+            seconds_of(usage.ru_utime) + seconds_of(usage.ru_stime), usage.ru_maxrss};
 }
 
 } // namespace
@@ -65,6 +86,7 @@ int main(int argc, char** argv) {
     }
     int runs = std::max(1, std::atoi(argv[1]));
     std::vector<double> times;
+    std::vector<double> cpu_times;
     long peak = 0;
     int first_status = 0;
     for (int i = 0; i < runs; ++i) {
@@ -73,13 +95,13 @@ int main(int argc, char** argv) {
         if (i == 0)
             first_status = result.status;
         times.push_back(result.seconds);
+        cpu_times.push_back(result.cpu_seconds);
         peak = std::max(peak, result.peak_kib);
     }
-    std::sort(times.begin(), times.end());
-    double median = times.size() % 2 == 1
-                        ? times[times.size() / 2]
-                        : (times[times.size() / 2 - 1] + times[times.size() / 2]) / 2;
-    std::printf("status=%d median=%.6f min=%.6f max=%.6f peak_kib=%ld\n", first_status, median,
-                times.front(), times.back(), peak);
+    const Spread wall = spread_of(times);
+    const Spread cpu = spread_of(cpu_times);
+    std::printf("status=%d median=%.6f min=%.6f max=%.6f peak_kib=%ld cpu_median=%.6f "
+                "cpu_min=%.6f cpu_max=%.6f\n",
+                first_status, wall.median, wall.min, wall.max, peak, cpu.median, cpu.min, cpu.max);
     return 0;
 }

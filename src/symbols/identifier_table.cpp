@@ -8,23 +8,14 @@ namespace quendrix {
 Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash) {
     if (slots_.empty())
         return nullptr;
-    // The recent names lie in the cache; the filter of a large table does not.
-    Slot& recent = recent_[recent_place(hash)];
-    if (recent.hash == hash && recent.record != 0)
-        if (Identifier* found = match(recent, qualified_name))
-            return found;
-    if (!filter_may_hold(hash))
-        return nullptr;
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.record == 0)
             return nullptr;
         if (slot.hash == hash)
-            if (Identifier* found = match(slot, qualified_name)) {
-                recent = slot;
+            if (Identifier* found = match(slot, qualified_name))
                 return found;
-            }
     }
 }
 
@@ -51,9 +42,7 @@ Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t v
     newest_ = static_cast<std::uint32_t>(place + 1);
     ++count_;
 
-    const Slot slot{hash, newest_};
-    insert(slot);
-    recent_[recent_place(hash)] = slot;
+    insert({hash, newest_});
     return added;
 }
 
@@ -63,14 +52,11 @@ void IdentifierTable::insert(const Slot& slot) {
     while (slots_[i].record != 0)
         i = (i + 1) & mask;
     slots_[i] = slot;
-    filter_add(slot.hash);
 }
 
 void IdentifierTable::grow_index() {
     ZeroedArray<Slot> old = std::move(slots_);
     slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2);
-    filter_.assign(slots_.size() * 4 / 64, 0);
-    filter_mask_ = filter_.size() - 1;
     for (const Slot& slot : old)
         if (slot.record != 0)
             insert(slot);

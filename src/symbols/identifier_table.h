@@ -6,19 +6,9 @@
 // few neighbours, then one record. Each record is followed by its name; records lie one
 // after the other in blocks (core/block_list.h), so their addresses never change.
 //
-// In front of the index stands a Bloom filter (two bits per name, eight bits of filter per
-// name or more), small enough to stay in the cache. Most lookups of names that are not
-// defined yet (forward references, the duplicate test of a new definition) end there
-// without touching the index, which for a large program lies far out of the cache.
-//
-// A small table of recently defined or found names (one slot per hash, the latest wins)
-// is searched before the filter and the index: a program mostly names what it has just
-// defined or used.
-
 #include "core/block_list.h"
 #include "core/records.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -106,27 +96,6 @@ class IdentifierTable {
     static constexpr std::size_t UNITS_PER_BLOCK = BLOCK_BYTES / sizeof(Unit);
     static constexpr std::size_t MAX_RECORD_BLOCKS = (std::size_t{1} << 32) / UNITS_PER_BLOCK - 1;
 
-    // The filter word of a hash and the two bits it sets there: both bits in one word, so
-    // a test reads one place of the filter.
-    struct FilterBits {
-        std::size_t word;
-        std::uint64_t bits;
-    };
-    FilterBits filter_bits(std::uint32_t hash) const {
-        const std::uint64_t mixed = hash * 0x9E3779B97F4A7C15ull;
-        return {static_cast<std::size_t>(mixed >> 32) & filter_mask_,
-                (std::uint64_t{1} << ((mixed >> 20) & 63)) |
-                    (std::uint64_t{1} << ((mixed >> 26) & 63))};
-    }
-    bool filter_may_hold(std::uint32_t hash) const {
-        const FilterBits f = filter_bits(hash);
-        return (filter_[f.word] & f.bits) == f.bits;
-    }
-    void filter_add(std::uint32_t hash) {
-        const FilterBits f = filter_bits(hash);
-        filter_[f.word] |= f.bits;
-    }
-
     Identifier& record(std::size_t place) {
         return *reinterpret_cast<Identifier*>(record_blocks_[place / UNITS_PER_BLOCK].begin() +
                                               place % UNITS_PER_BLOCK);
@@ -151,11 +120,6 @@ class IdentifierTable {
     std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none
     std::size_t count_ = 0;
     ZeroedArray<Slot> slots_; // a power of two in size, or empty
-    static constexpr std::size_t RECENT_SLOTS = 4096;
-    static std::size_t recent_place(std::uint32_t hash) { return (hash >> 12) % RECENT_SLOTS; }
-    std::array<Slot, RECENT_SLOTS> recent_{};
-    std::vector<std::uint64_t> filter_; // four bits per slot
-    std::size_t filter_mask_ = 0;       // filter_.size() - 1
 };
 
 } // namespace quendrix
