@@ -30,7 +30,7 @@ class OutputImage {
             size_ = position_;
     }
     // Writes two bytes, the low byte of `half` first. Always inlined: every instruction
-    // goes through it, and the profile-guided build left a call at many of them.
+    // goes through it, and its common case is two stores.
     [[gnu::always_inline]] void put_half(std::uint16_t half) {
         if ((position_ >> PAGE_BITS) == cached_index_ && (position_ & PAGE_MASK) != PAGE_MASK) {
             std::uint8_t* at = cached_page_ + (position_ & PAGE_MASK);
