@@ -1,0 +1,322 @@
+#include "disasm/command_line.h"
+
+#include "disasm/disassemble.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#ifndef QUENDRIX_VERSION
+#define QUENDRIX_VERSION "unknown"
+#endif
+
+namespace quendrix::disasm {
+namespace {
+
+constexpr const char* HELP_TEXT =
+    "Usage: quendrix-dis [options] FILE\n"
+    "Disassembles a V810 binary image into QUENDRIX source that quendrix assembles back\n"
+    "into the same bytes.\n"
+    "\n"
+    "Options:\n"
+    "  --base ADDR           address of the file's first byte (default 0;\n"
+    "                        0x07000000 for a Virtual Boy ROM)\n"
+    "  --start OFFSET        first byte of the range to disassemble (default 0)\n"
+    "  --length N            number of bytes in the range (default: to the end of the file)\n"
+    "  --vb                  decode the Virtual Boy instructions (assemble the source with /V)\n"
+    "  --data OFFSET:LENGTH  print these bytes of the file as data (repeatable)\n"
+    "  -o FILE               write the source to FILE (default: standard output)\n"
+    "  --help                print this help and exit\n"
+    "  --version             print the version and exit\n"
+    "\n"
+    "Numbers are decimal or hexadecimal with 0x. OFFSET counts from the file's first byte.\n";
+
+// The range of 32-bit addresses: a longer range would give two bytes one address.
+constexpr std::uint64_t MAX_RANGE = 0xFFFFFFFF;
+
+// A failure with its message; `usage` adds the hint to --help.
+struct Failure {
+    std::string message;
+    bool usage = false;
+};
+
+struct Settings {
+    std::uint32_t base = 0;
+    std::optional<std::uint64_t> start, length;
+    bool vb = false;
+    std::vector<ByteRange> data; // offsets in the file
+    std::optional<std::string> output;
+    std::optional<std::string> input;
+    bool help = false, version = false;
+};
+
+std::string hex_text(std::uint64_t value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+// A decimal number or 0x and hexadecimal digits, without sign; none when malformed or
+// beyond 64 bits.
+std::optional<std::uint64_t> parse_number(std::string_view text) {
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            digit = static_cast<unsigned>(c - 'a' + 10);
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        else
+            return std::nullopt;
+        if (value > (UINT64_MAX - digit) / base)
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    return value;
+}
+
+std::uint64_t number_of(std::string_view option, std::string_view text) {
+    std::optional<std::uint64_t> value = parse_number(text);
+    if (!value)
+        throw Failure{"invalid number '" + std::string(text) + "' for " + std::string(option) +
+                          " (decimal, or hexadecimal with 0x)",
+                      true};
+    return *value;
+}
+
+ByteRange data_range_of(std::string_view text) {
+    std::size_t colon = text.find(':');
+    if (colon == std::string_view::npos)
+        throw Failure{"--data takes OFFSET:LENGTH, not '" + std::string(text) + "'", true};
+    ByteRange range{number_of("--data", text.substr(0, colon)),
+                    number_of("--data", text.substr(colon + 1))};
+    if (range.length == 0)
+        throw Failure{"--data " + std::string(text) + ": LENGTH must be at least 1", true};
+    return range;
+}
+
+Settings parse_arguments(int argc, char** argv) {
+    Settings settings;
+    bool options_done = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (options_done || arg.size() < 2 || arg[0] != '-') {
+            if (settings.input)
+                throw Failure{"more than one FILE: '" + *settings.input + "' and '" +
+                                  std::string(arg) + "'",
+                              true};
+            settings.input = std::string(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_done = true;
+            continue;
+        }
+        // "--name VALUE", "--name=VALUE", "-o FILE" or "-oFILE".
+        std::string_view name = arg;
+        std::optional<std::string_view> value;
+        if (arg.starts_with("--")) {
+            if (std::size_t equals = arg.find('='); equals != std::string_view::npos) {
+                name = arg.substr(0, equals);
+                value = arg.substr(equals + 1);
+            }
+        } else if (arg.starts_with("-o") && arg.size() > 2) {
+            name = "-o";
+            value = arg.substr(2);
+        }
+        auto flag = [&] {
+            if (value)
+                throw Failure{"option " + std::string(name) + " takes no value", true};
+        };
+        auto value_of = [&]() -> std::string_view {
+            if (value)
+                return *value;
+            if (i + 1 >= argc)
+                throw Failure{"option " + std::string(name) + " needs a value", true};
+            return argv[++i];
+        };
+        if (name == "--help") {
+            flag();
+            settings.help = true;
+            return settings;
+        } else if (name == "--version") {
+            flag();
+            settings.version = true;
+            return settings;
+        } else if (name == "--vb") {
+            flag();
+            settings.vb = true;
+        } else if (name == "--base") {
+            std::uint64_t base = number_of(name, value_of());
+            if (base > 0xFFFFFFFF)
+                throw Failure{"--base " + hex_text(base) + " is beyond 32 bits", true};
+            settings.base = static_cast<std::uint32_t>(base);
+        } else if (name == "--start") {
+            settings.start = number_of(name, value_of());
+        } else if (name == "--length") {
+            settings.length = number_of(name, value_of());
+            if (*settings.length == 0)
+                throw Failure{"--length must be at least 1", true};
+        } else if (name == "--data") {
+            settings.data.push_back(data_range_of(value_of()));
+        } else if (name == "-o") {
+            settings.output = std::string(value_of());
+        } else {
+            throw Failure{"unknown option '" + std::string(arg) + "'", true};
+        }
+    }
+    if (!settings.input)
+        throw Failure{"no FILE to disassemble", true};
+    return settings;
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+    return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+std::string system_message() {
+    return std::strerror(errno);
+}
+
+// The bytes of the file from its start up to `limit` (or to its end).
+std::vector<std::uint8_t> read_file(const std::string& name, std::uint64_t limit) {
+    std::error_code error;
+    if (std::filesystem::is_directory(name, error))
+        throw Failure{name + " is a directory"};
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    if (file == nullptr)
+        throw Failure{"cannot open " + name + ": " + system_message()};
+    std::vector<std::uint8_t> bytes;
+    constexpr std::size_t BLOCK = 1 << 20;
+    while (bytes.size() < limit) {
+        std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK, limit - bytes.size()));
+        std::size_t had = bytes.size();
+        bytes.resize(had + want);
+        std::size_t got = std::fread(bytes.data() + had, 1, want, file);
+        bytes.resize(had + got);
+        if (got < want)
+            break;
+    }
+    bool failed = std::ferror(file) != 0;
+    int read_errno = errno;
+    std::fclose(file);
+    if (failed) {
+        errno = read_errno;
+        throw Failure{"cannot read " + name + ": " + system_message()};
+    }
+    return bytes;
+}
+
+bool same_existing_file(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(a, error) && std::filesystem::equivalent(a, b, error) &&
+           !error;
+}
+
+int disassemble_file(const Settings& settings, std::FILE* out) {
+    const std::string& name = *settings.input;
+    const std::uint64_t start = settings.start.value_or(0);
+    // Read one byte beyond everything the options name, and no further: that tells whether
+    // the file is long enough, and a device without an end is not read forever.
+    std::uint64_t limit = saturating_add(start, settings.length.value_or(MAX_RANGE));
+    for (const ByteRange& range : settings.data)
+        limit = std::max(limit, saturating_add(range.offset, range.length));
+    limit = saturating_add(limit, 1);
+    std::vector<std::uint8_t> bytes = read_file(name, limit);
+    const std::uint64_t size = bytes.size();
+
+    if (size == 0)
+        throw Failure{name + " is empty"};
+    if (start >= size)
+        throw Failure{"--start " + hex_text(start) + " is not inside " + name + " (" +
+                      std::to_string(size) + " bytes)"};
+    const std::uint64_t length = settings.length.value_or(size - start);
+    if (length > size - start)
+        throw Failure{"the range " + hex_text(start) + " to " + hex_text(start + length - 1) +
+                      " goes past the end of " + name + " (" + std::to_string(size) + " bytes)"};
+    if (length > MAX_RANGE)
+        throw Failure{"the range is longer than 0xFFFFFFFF bytes: its addresses would repeat"};
+    DisassemblyOptions options;
+    options.address = settings.base + static_cast<std::uint32_t>(start);
+    options.vb = settings.vb;
+    for (const ByteRange& range : settings.data) {
+        if (range.offset >= size || range.length > size - range.offset)
+            throw Failure{"--data " + hex_text(range.offset) + ":" + hex_text(range.length) +
+                          " goes past the end of " + name + " (" + std::to_string(size) +
+                          " bytes)"};
+        // Counted from the range's first byte; the part outside the range is dropped.
+        std::uint64_t begin = std::max(range.offset, start);
+        std::uint64_t end = std::min(range.offset + range.length, start + length);
+        if (begin < end)
+            options.data.push_back({begin - start, end - begin});
+    }
+    options.origin = name + ", offsets " + hex_text(start) + " to " + hex_text(start + length - 1);
+
+    std::FILE* target = out;
+    std::string target_name = "standard output";
+    if (settings.output) {
+        if (same_existing_file(*settings.output, name))
+            throw Failure{"the output " + *settings.output +
+                          " is the input file; refusing to overwrite it"};
+        target = std::fopen(settings.output->c_str(), "wb");
+        if (target == nullptr)
+            throw Failure{"cannot create " + *settings.output + ": " + system_message()};
+        target_name = *settings.output;
+    }
+    std::span<const std::uint8_t> range(bytes.data() + start, static_cast<std::size_t>(length));
+    bool written = disassemble(range, options, [&](std::string_view piece) {
+        return std::fwrite(piece.data(), 1, piece.size(), target) == piece.size();
+    });
+    written = std::fflush(target) == 0 && written;
+    int write_errno = errno;
+    if (target != out)
+        written = std::fclose(target) == 0 && written;
+    if (!written) {
+        errno = write_errno;
+        throw Failure{"error writing " + target_name + ": " + system_message()};
+    }
+    return 0;
+}
+
+} // namespace
+
+int run_disassembler(int argc, char** argv, std::FILE* out, std::FILE* err) {
+    try {
+        Settings settings = parse_arguments(argc, argv);
+        if (settings.help) {
+            std::fputs(HELP_TEXT, out);
+            return 0;
+        }
+        if (settings.version) {
+            std::fputs("quendrix-dis " QUENDRIX_VERSION "\n", out);
+            return 0;
+        }
+        return disassemble_file(settings, out);
+    } catch (const Failure& failure) {
+        std::fprintf(err, "quendrix-dis: %s\n", failure.message.c_str());
+        if (failure.usage)
+            std::fputs("Try 'quendrix-dis --help' for more information.\n", err);
+    } catch (const std::bad_alloc&) {
+        std::fputs("quendrix-dis: out of memory\n", err);
+    }
+    return 1;
+}
+
+} // namespace quendrix::disasm
