@@ -613,8 +613,8 @@ int main(int argc, char** argv) {
         if (auto skip = c.skip_reasons.find(std::string(SYSTEM_NAME));
             skip != c.skip_reasons.end()) {
             ++skipped;
-            std::cout << "SKIP " << argv[2] << ":" << c.line << ": " << c.title << " (on "
-                      << SYSTEM_NAME << ": " << skip->second << ")\n";
+            std::cout << "SKIP " << argv[2] << ":" << c.line << ": " << c.title
+                      << "\n    skipped on " << SYSTEM_NAME << ": " << skip->second << "\n";
             continue;
         }
         fs::create_directories(dir);
