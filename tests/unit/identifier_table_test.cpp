@@ -8,7 +8,8 @@ namespace quendrix {
 namespace {
 
 std::string name_of(int i) {
-    return "N" + std::to_string(i);
+    std::string name = "N"; // appended, not prefixed: GCC 12 warns wrongly on "N" + string
+    return name += std::to_string(i);
 }
 
 // Enough names that the index grows many times and the records fill many blocks: every

@@ -90,7 +90,9 @@ TEST(SourceLines, ManyChunksComeInOrder) {
     std::string content;
     Lines expected;
     for (int i = 0; i < 20000; ++i) {
-        const std::string word = "W" + std::to_string(i) + std::string(i % 37, 'X');
+        std::string word = "W"; // appended: GCC 12 warns wrongly on "W" + string
+        word += std::to_string(i);
+        word.append(static_cast<std::size_t>(i % 37), 'X');
         content += word + (i % 3 == 0 ? "\r\n" : "\n");
         expected.push_back(word);
     }
