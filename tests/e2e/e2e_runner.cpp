@@ -378,17 +378,6 @@ unsigned long process_id() {
     return GetCurrentProcessId();
 }
 
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty())
-        return {};
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(
-        static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)),
-        L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    return wide;
-}
-
 // Quotes an argument so that the program's C runtime splits the command line back into
 // the same argument: backslashes count only before a double quote.
 std::wstring quote_argument(const std::wstring& arg) {
@@ -418,9 +407,12 @@ HANDLE inheritable_file(const wchar_t* name, DWORD access, DWORD disposition) {
 void run_program(const std::string& binary, const fs::path& dir,
                  const std::vector<std::string>& args, const fs::path& out_path,
                  const fs::path& err_path, RunResult& r) {
-    std::wstring command_line = quote_argument(widen(binary));
+    // Texts become wide as the case's file names do (fs::path), and the program's C runtime
+    // turns its arguments back the same way, so that a name reaches the same file.
+    const std::wstring program = fs::path(binary).wstring(), folder = dir.wstring();
+    std::wstring command_line = quote_argument(program);
     for (const auto& a : args)
-        command_line += L' ' + quote_argument(widen(a));
+        command_line += L' ' + quote_argument(fs::path(a).wstring());
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
@@ -428,7 +420,6 @@ void run_program(const std::string& binary, const fs::path& dir,
     startup.hStdOutput = inheritable_file(out_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
     startup.hStdError = inheritable_file(err_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
     PROCESS_INFORMATION process{};
-    const std::wstring program = widen(binary), folder = dir.wstring();
     const bool started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
                                         TRUE, 0, nullptr, folder.c_str(), &startup, &process);
     for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
