@@ -3,7 +3,8 @@
 # images of examples/golden.
 #
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
-#         -P install_test.cmake
+#         -DPROGRAM=bin/quendrix -DDOC_DIR=share/doc/quendrix [-DMAN_PAGE=<installed page>]
+#         [-DEMULATOR=<runner of a cross-compiled program>] -P install_test.cmake
 
 set(prefix ${WORK_DIR}/prefix)
 set(out ${WORK_DIR}/out)
@@ -20,15 +21,15 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(installed bin/quendrix share/man/man1/quendrix.1 share/doc/quendrix/README.md
-                  share/doc/quendrix/examples/memcopy.s)
+foreach(installed ${PROGRAM} ${MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
+                  ${DOC_DIR}/examples/memcopy.s)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
 endforeach()
 
-set(quendrix ${prefix}/bin/quendrix)
-set(examples ${prefix}/share/doc/quendrix/examples)
+set(quendrix ${EMULATOR} ${prefix}/${PROGRAM})
+set(examples ${prefix}/${DOC_DIR}/examples)
 
 execute_process(COMMAND ${quendrix} RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 0 OR NOT usage MATCHES "QUENDRIX inFile outFile \\[options\\]")
