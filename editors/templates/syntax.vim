@@ -9,8 +9,10 @@ let s:cpo_save = &cpo
 set cpo&vim
 
 syntax case ignore
-" Statement words hold letters, digits, ".", "?" and "!"; "$" begins register names.
-syntax iskeyword @,48-57,_,46,63,33,36
+" A statement word runs to the first blank, ";" or ":". Every other character is taken
+" as one of its characters, so that a word like NOP, or ?STRING"x" stays whole, and no
+" keyword matches it.
+syntax iskeyword @,33-57,60-255
 
 " Operands. Of two items that start at the same place the one defined later wins, so
 " the general ones come first.

@@ -223,6 +223,9 @@ AGAIN: nop ; nothing after a label's colon is assembled
 ;                ^^ variable.language.register.quendrix
         ?STRING"x"
 ;       ^^^^^^^^^^ invalid.illegal.unknown-statement.quendrix
+        nop, r1
+;       ^^^^ invalid.illegal.unknown-statement.quendrix
+;            ^^ variable.language.register.quendrix
         nop;no blank before the comment
 ;       ^^^ keyword.instruction.quendrix
 ;          ^^^^^^^^^^^^^^^^^^^^^^^^^^^^ comment.line.semicolon.quendrix

@@ -20,8 +20,10 @@ execute 'CompilerSet makeprg=' . escape(get(g:, 'quendrix_program', 'quendrix'),
 "   FILE, line N: TEXT           about a line of a source file (jumps there)
 "   At PC = 7000010h: TEXT       at the end of the run, about a forward reference
 "   TEXT                         about the run: options, files, inclusions
-" The last two name no line; they are listed with their text.
-CompilerSet errorformat=%f\\,\ line\ %l:\ %m,%+G%.%#
+" The last two name no line; they are listed with their text. Vim reads a file name with
+" a blank in it only when 'isfname' takes the blank: set isfname+=32. The lines of the /L listing
+" ("NAME = 1A2Bh") are left out.
+CompilerSet errorformat=%f\\,\ line\ %l:\ %m,%-G%[A-Z0-9_.]%#\ =\ %[0-9A-F]%#h,%+G%.%#
 
 let &cpo = s:cpo_save
 unlet s:cpo_save
