@@ -13,3 +13,16 @@ function! quendrix#looks_like_source() abort
   endfor
   return 0
 endfunction
+
+" Whether the file lies in one of the folders of g:quendrix_folders, whose .s and .inc
+" files are QUENDRIX sources whatever they hold.
+function! quendrix#in_chosen_folder(file) abort
+  let file = fnamemodify(a:file, ':p')
+  for folder in get(g:, 'quendrix_folders', [])
+    let folder = substitute(fnamemodify(expand(folder), ':p'), '/*$', '/', '')
+    if stridx(file, folder) == 0
+      return 1
+    endif
+  endfor
+  return 0
+endfunction

@@ -106,12 +106,21 @@ let s:DETECTION = [
       \ ['page.inc', ['<?php echo 1; ?>'], 'php'],
       \ ['words.inc', ["\t!CONST\tA, 1"], 'quendrix'],
       \ ]
+" The .s files of a chosen folder, whatever they hold.
+call mkdir('chosen', 'p')
+call mkdir('chosen2', 'p')
+let g:quendrix_folders = [getcwd() . '/chosen']
+call add(s:DETECTION, ['chosen/any.s', ["\t.text"], 'quendrix'])
+call add(s:DETECTION, ['chosen2/any.s', ["\t.text"], 'asm'])
 for [s:name, s:lines, s:type] in s:DETECTION
   call writefile(s:lines, s:name)
   execute 'edit' s:name
   call s:Check(&filetype ==# s:type, s:name . ' has the filetype ' . &filetype . ', not ' . s:type)
+  call s:Check(&filetype !=# 'quendrix' || get(b:, 'current_compiler', '') ==# 'quendrix',
+        \ s:name . ': the filetype plugin did not run')
   bwipeout!
 endfor
+unlet g:quendrix_folders
 
 " --- The syntax sample: every column with the group of its scope.
 execute 'edit' fnameescape(s:editors . '/tests/syntax_sample.s')
