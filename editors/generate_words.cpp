@@ -188,9 +188,12 @@ int run(int argc, char** argv) {
             out << wanted;
             if (!out.flush())
                 throw std::runtime_error("cannot write " + output);
-        } else if (std::ifstream(output) ? read_file(output) != wanted : true) {
-            std::cerr << output << " is not what its template and the tables give\n";
-            ++stale;
+        } else {
+            const bool current = std::ifstream(output).good() && read_file(output) == wanted;
+            if (!current) {
+                std::cerr << output << " is not what its template and the tables give\n";
+                ++stale;
+            }
         }
     }
     if (stale > 0)

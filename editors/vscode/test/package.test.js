@@ -22,6 +22,11 @@ test('the package lists the extension files only', () => {
     assert.deepEqual(vsce('ls', '--no-dependencies').trim().split('\n').sort(), FILES);
 });
 
+test('the extension has the version of the assembler', () => {
+    const manifest = JSON.parse(fs.readFileSync(path.join(EXTENSION, 'package.json'), 'utf8'));
+    assert.equal(manifest.version, required('QUENDRIX_VERSION'));
+});
+
 test('vsce packs the extension into a .vsix', () => {
     const output = path.join(required('QUENDRIX_TEST_WORK'), 'quendrix.vsix');
     fs.mkdirSync(path.dirname(output), { recursive: true });
