@@ -164,6 +164,24 @@ void append_hex(const std::string& line, std::string& out, const std::string& fi
     }
 }
 
+// The bytes given beside the lines of an input file the case wrote: after ";=>" on each
+// line, which the assembler reads as a comment, in the order of the lines.
+std::string bytes_beside_lines(const std::vector<InputFile>& files, const std::string& name,
+                               const std::string& path, int n) {
+    static const std::string MARK = ";=>";
+    for (const InputFile& f : files) {
+        if (f.name != name)
+            continue;
+        std::string bytes;
+        std::istringstream text(f.content);
+        for (std::string line; std::getline(text, line);)
+            if (std::size_t at = line.rfind(MARK); at != std::string::npos)
+                append_hex(line.substr(at + MARK.size()), bytes, path, n);
+        return bytes;
+    }
+    format_error(path, n, "no file " + name + " given before this line");
+}
+
 bool is_directive(const std::string& line) {
     return !line.empty() &&
            (std::isalpha(static_cast<unsigned char>(line[0])) || line.rfind("===", 0) == 0);
@@ -306,6 +324,11 @@ std::vector<Case> parse_cases(const std::string& path) {
                 find_output(rest.substr(0, p))->size = parse_number(trim(rest.substr(p + 6)));
             } else if (std::size_t q = rest.find(" same-as "); q != std::string::npos) {
                 find_output(rest.substr(0, q))->same_as = trim(rest.substr(q + 9));
+            } else if (std::size_t r = rest.find(" lines-of "); r != std::string::npos) {
+                o = find_output(rest.substr(0, r));
+                o->bytes = ExpectedBytes{};
+                o->bytes->runs.emplace_back(
+                    0, bytes_beside_lines(c.files, trim(rest.substr(r + 10)), path, n));
             } else if (rest.size() > 7 && rest.substr(rest.size() - 7) == " absent") {
                 find_output(rest.substr(0, rest.size() - 7))->absent = true;
             } else {
