@@ -1,5 +1,5 @@
-; system.s: loads and stores of each width, JR, JAL, JMP, RETI, LDSR and STSR, the floating-point rows, the bit-string rows, NOP and the
-; Virtual Boy rows (/V).
+; system.s: loads and stores of each width, JR, JAL, JMP, RETI, LDSR and STSR,
+; the floating-point rows, the bit-string rows, NOP and the Virtual Boy rows (/V).
 ;
 ; Each check leaves its result in r10 and records it (see checks.inc); the
 ; expected values (";=") follow from the V810's definition of each instruction.
@@ -8,8 +8,8 @@
 ; their bytes are checked in tests/e2e/cases/machine_rows.case instead:
 ;   CAXI (the emulator leaves the memory word as it is);
 ;   REV (the emulator leaves the register as it is);
-;   IN.B, IN.H, IN.W, OUT.B, OUT.H, OUT.W (the emulated machine has no I/O space:
-;     IN reads 0 and OUT is lost);
+;   IN.B, IN.H, IN.W, OUT.B, OUT.H, OUT.W and the port macros, which write with
+;     OUT.H (the emulated machine has no I/O space: IN reads 0 and OUT is lost);
 ;   SCH0BSU, SCH0BSD, SCH1BSU, SCH1BSD (they stop the emulator);
 ;   CVT.SW of a value with a fraction (the emulator truncates like TRNC.SW; it
 ;     is run here with whole numbers, which both give alike);
