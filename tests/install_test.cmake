@@ -36,11 +36,13 @@ if(NOT status EQUAL 0 OR NOT usage MATCHES "QUENDRIX inFile outFile \\[options\\
   message(FATAL_ERROR "the installed program does not print its usage text (status ${status})")
 endif()
 
-# Runs the installed program in the examples folder (their !INCLUDE and !INCRAW names
-# are relative to it) and compares the output file with its golden image.
+# Runs the installed program in the folder of the example (their !INCLUDE and !INCRAW
+# names are relative to it) and compares the output file with its golden image.
 function(assemble source image)
-  execute_process(COMMAND ${quendrix} ${source} ${out}/${image} ${ARGN}
-                  WORKING_DIRECTORY ${examples}
+  get_filename_component(folder ${examples}/${source} DIRECTORY)
+  get_filename_component(file ${source} NAME)
+  execute_process(COMMAND ${quendrix} ${file} ${out}/${image} ${ARGN}
+                  WORKING_DIRECTORY ${folder}
                   RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
   if(NOT status EQUAL 0 OR NOT stderr STREQUAL "")
     message(FATAL_ERROR "quendrix ${source}: status ${status}\n${stderr}")
@@ -58,3 +60,4 @@ assemble(hello.s hello.bin)
 assemble(memcopy.s memcopy.bin)
 assemble(rom.s rom.bin)
 assemble(patch.s patched.bin /H ${out}/rom.bin)
+assemble(vb/hello.s vb_hello.vb)
