@@ -3,7 +3,8 @@
 # images of examples/golden.
 #
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
-#         -P install_test.cmake
+#         -DPROGRAM=bin/quendrix -DDOC_DIR=share/doc/quendrix [-DMAN_PAGE=<installed page>]
+#         [-DEMULATOR=<runner of a cross-compiled program>] -P install_test.cmake
 
 set(prefix ${WORK_DIR}/prefix)
 set(out ${WORK_DIR}/out)
@@ -20,26 +21,28 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(installed bin/quendrix share/man/man1/quendrix.1 share/doc/quendrix/README.md
-                  share/doc/quendrix/examples/memcopy.s)
+foreach(installed ${PROGRAM} ${MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
+                  ${DOC_DIR}/examples/memcopy.s)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
 endforeach()
 
-set(quendrix ${prefix}/bin/quendrix)
-set(examples ${prefix}/share/doc/quendrix/examples)
+set(quendrix ${EMULATOR} ${prefix}/${PROGRAM})
+set(examples ${prefix}/${DOC_DIR}/examples)
 
 execute_process(COMMAND ${quendrix} RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 0 OR NOT usage MATCHES "QUENDRIX inFile outFile \\[options\\]")
   message(FATAL_ERROR "the installed program does not print its usage text (status ${status})")
 endif()
 
-# Runs the installed program in the examples folder (their !INCLUDE and !INCRAW names
-# are relative to it) and compares the output file with its golden image.
+# Runs the installed program in the folder of the example (their !INCLUDE and !INCRAW
+# names are relative to it) and compares the output file with its golden image.
 function(assemble source image)
-  execute_process(COMMAND ${quendrix} ${source} ${out}/${image} ${ARGN}
-                  WORKING_DIRECTORY ${examples}
+  get_filename_component(folder ${examples}/${source} DIRECTORY)
+  get_filename_component(file ${source} NAME)
+  execute_process(COMMAND ${quendrix} ${file} ${out}/${image} ${ARGN}
+                  WORKING_DIRECTORY ${folder}
                   RESULT_VARIABLE status OUTPUT_VARIABLE stdout ERROR_VARIABLE stderr)
   if(NOT status EQUAL 0 OR NOT stderr STREQUAL "")
     message(FATAL_ERROR "quendrix ${source}: status ${status}\n${stderr}")
@@ -57,3 +60,4 @@ assemble(hello.s hello.bin)
 assemble(memcopy.s memcopy.bin)
 assemble(rom.s rom.bin)
 assemble(patch.s patched.bin /H ${out}/rom.bin)
+assemble(vb/hello.s vb_hello.vb)

@@ -2,10 +2,16 @@
 // Usage: e2e_runner BINARY CASEFILE
 // The format is described in tests/e2e/README.md.
 
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#define NOMINMAX
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdio>
@@ -18,6 +24,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -47,6 +54,7 @@ struct OutputExpectation {
 struct Case {
     std::string title;
     int line = 0;
+    std::map<std::string, std::string> skip_reasons; // by system name
     std::vector<std::string> args;
     std::vector<InputFile> files;
     std::vector<OutputExpectation> outputs;
@@ -154,6 +162,24 @@ void append_hex(const std::string& line, std::string& out, const std::string& fi
             format_error(file, n, "bad hex byte '" + word + "'");
         out += static_cast<char>(std::stoi(word, nullptr, 16));
     }
+}
+
+// The bytes given beside the lines of an input file the case wrote: after ";=>" on each
+// line, which the assembler reads as a comment, in the order of the lines.
+std::string bytes_beside_lines(const std::vector<InputFile>& files, const std::string& name,
+                               const std::string& path, int n) {
+    static const std::string MARK = ";=>";
+    for (const InputFile& f : files) {
+        if (f.name != name)
+            continue;
+        std::string bytes;
+        std::istringstream text(f.content);
+        for (std::string line; std::getline(text, line);)
+            if (std::size_t at = line.rfind(MARK); at != std::string::npos)
+                append_hex(line.substr(at + MARK.size()), bytes, path, n);
+        return bytes;
+    }
+    format_error(path, n, "no file " + name + " given before this line");
 }
 
 bool is_directive(const std::string& line) {
@@ -266,6 +292,14 @@ std::vector<Case> parse_cases(const std::string& path) {
             f.name = trim(line.substr(4));
             f.is_dir = true;
             c.files.push_back(f);
+        } else if (line.rfind("skip-on ", 0) == 0) {
+            std::size_t colon = line.find(':');
+            std::string system =
+                trim(line.substr(8, colon == std::string::npos ? colon : colon - 8));
+            std::string reason = colon == std::string::npos ? "" : trim(line.substr(colon + 1));
+            if (system != "windows" || reason.empty())
+                format_error(path, n, "want 'skip-on windows: REASON'");
+            c.skip_reasons[system] = reason;
         } else if (line.rfind("expect status:", 0) == 0) {
             c.expected_status = std::stoi(line.substr(14));
         } else if (line == "expect stdout:") {
@@ -290,6 +324,11 @@ std::vector<Case> parse_cases(const std::string& path) {
                 find_output(rest.substr(0, p))->size = parse_number(trim(rest.substr(p + 6)));
             } else if (std::size_t q = rest.find(" same-as "); q != std::string::npos) {
                 find_output(rest.substr(0, q))->same_as = trim(rest.substr(q + 9));
+            } else if (std::size_t r = rest.find(" lines-of "); r != std::string::npos) {
+                o = find_output(rest.substr(0, r));
+                o->bytes = ExpectedBytes{};
+                o->bytes->runs.emplace_back(
+                    0, bytes_beside_lines(c.files, trim(rest.substr(r + 10)), path, n));
             } else if (rest.size() > 7 && rest.substr(rest.size() - 7) == " absent") {
                 find_output(rest.substr(0, rest.size() - 7))->absent = true;
             } else {
@@ -347,9 +386,97 @@ struct RunResult {
     std::string out, err;
 };
 
-RunResult run_binary(const std::string& binary, const fs::path& dir,
-                     const std::vector<std::string>& args) {
-    fs::path out_path = dir / ".stdout", err_path = dir / ".stderr";
+constexpr auto TIME_LIMIT = std::chrono::seconds(60);
+
+// The part that depends on the operating system: its name for skip-on, the line end of the
+// program's console output, and running the program in a folder with standard input empty
+// and standard output and error going to two files, for at most TIME_LIMIT.
+#if defined(_WIN32)
+
+constexpr std::string_view SYSTEM_NAME = "windows";
+// The C runtime writes each "\n" of a console program as "\r\n", as Windows programs do.
+constexpr std::string_view CONSOLE_LINE_END = "\r\n";
+
+unsigned long process_id() {
+    return GetCurrentProcessId();
+}
+
+// Quotes an argument so that the program's C runtime splits the command line back into
+// the same argument: backslashes count only before a double quote.
+std::wstring quote_argument(const std::wstring& arg) {
+    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos)
+        return arg;
+    std::wstring quoted = L"\"";
+    std::size_t backslashes = 0;
+    for (wchar_t c : arg) {
+        if (c == L'\\') {
+            ++backslashes;
+            continue;
+        }
+        quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted.append(2 * backslashes, L'\\');
+    return quoted + L'"';
+}
+
+HANDLE inheritable_file(const wchar_t* name, DWORD access, DWORD disposition) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void run_program(const std::string& binary, const fs::path& dir,
+                 const std::vector<std::string>& args, const fs::path& out_path,
+                 const fs::path& err_path, RunResult& r) {
+    // Texts become wide as the case's file names do (fs::path), and the program's C runtime
+    // turns its arguments back the same way, so that a name reaches the same file.
+    const std::wstring program = fs::path(binary).wstring(), folder = dir.wstring();
+    std::wstring command_line = quote_argument(program);
+    for (const auto& a : args)
+        command_line += L' ' + quote_argument(fs::path(a).wstring());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inheritable_file(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    startup.hStdOutput = inheritable_file(out_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    startup.hStdError = inheritable_file(err_path.c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    PROCESS_INFORMATION process{};
+    const bool started = CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr,
+                                        TRUE, 0, nullptr, folder.c_str(), &startup, &process);
+    for (HANDLE h : {startup.hStdInput, startup.hStdOutput, startup.hStdError})
+        if (h != INVALID_HANDLE_VALUE)
+            CloseHandle(h);
+    if (!started) {
+        r.status = 127;
+        return;
+    }
+    const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(TIME_LIMIT);
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(limit.count())) == WAIT_TIMEOUT) {
+        TerminateProcess(process.hProcess, 1);
+        WaitForSingleObject(process.hProcess, INFINITE);
+        r.timed_out = true;
+    }
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    r.status = static_cast<int>(code); // a crash shows as its exception code
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+#else
+
+constexpr std::string_view SYSTEM_NAME = "posix";
+constexpr std::string_view CONSOLE_LINE_END = "\n";
+
+unsigned long process_id() {
+    return static_cast<unsigned long>(getpid());
+}
+
+void run_program(const std::string& binary, const fs::path& dir,
+                 const std::vector<std::string>& args, const fs::path& out_path,
+                 const fs::path& err_path, RunResult& r) {
     pid_t pid = fork();
     if (pid == 0) {
         if (chdir(dir.c_str()) != 0)
@@ -368,8 +495,7 @@ RunResult run_binary(const std::string& binary, const fs::path& dir,
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
-    RunResult r;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    auto deadline = std::chrono::steady_clock::now() + TIME_LIMIT;
     int wstatus = 0;
     while (waitpid(pid, &wstatus, WNOHANG) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
@@ -384,6 +510,27 @@ RunResult run_binary(const std::string& binary, const fs::path& dir,
         r.status = WEXITSTATUS(wstatus);
     else if (WIFSIGNALED(wstatus))
         r.status = 128 + WTERMSIG(wstatus);
+}
+
+#endif
+
+// The console text the program writes for TEXT, which the cases give with "\n" line ends.
+std::string console_text(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n')
+            out += CONSOLE_LINE_END;
+        else
+            out += c;
+    }
+    return out;
+}
+
+RunResult run_binary(const std::string& binary, const fs::path& dir,
+                     const std::vector<std::string>& args) {
+    fs::path out_path = dir / ".stdout", err_path = dir / ".stderr";
+    RunResult r;
+    run_program(binary, dir, args, out_path, err_path, r);
     r.out = read_file(out_path);
     r.err = read_file(err_path);
     fs::remove(out_path);
@@ -408,12 +555,12 @@ std::vector<std::string> check_case(const Case& c, const std::string& binary, co
     if (r.status != c.expected_status)
         problems.push_back("exit status " + std::to_string(r.status) + ", want " +
                            std::to_string(c.expected_status));
-    if (r.out != c.expected_stdout)
-        problems.push_back("stdout differs:\n--- want\n" + c.expected_stdout + "--- got\n" + r.out +
-                           "---");
-    if (r.err != c.expected_stderr)
-        problems.push_back("stderr differs:\n--- want\n" + c.expected_stderr + "--- got\n" + r.err +
-                           "---");
+    if (r.out != console_text(c.expected_stdout))
+        problems.push_back("stdout differs:\n--- want\n" + console_text(c.expected_stdout) +
+                           "--- got\n" + r.out + "---");
+    if (r.err != console_text(c.expected_stderr))
+        problems.push_back("stderr differs:\n--- want\n" + console_text(c.expected_stderr) +
+                           "--- got\n" + r.err + "---");
     for (const auto& o : c.outputs) {
         fs::path p = dir / o.name;
         bool exists = fs::exists(p);
@@ -472,11 +619,18 @@ int main(int argc, char** argv) {
     }
     std::string binary = fs::absolute(argv[1]).string();
     std::vector<Case> cases = parse_cases(argv[2]);
-    fs::path root = fs::temp_directory_path() / ("quendrix-e2e-" + std::to_string(getpid()) + "-" +
-                                                 fs::path(argv[2]).stem().string());
-    int failed = 0, index = 0;
+    fs::path root = fs::temp_directory_path() / ("quendrix-e2e-" + std::to_string(process_id()) +
+                                                 "-" + fs::path(argv[2]).stem().string());
+    std::size_t failed = 0, skipped = 0, index = 0;
     for (const auto& c : cases) {
         fs::path dir = root / std::to_string(index++);
+        if (auto skip = c.skip_reasons.find(std::string(SYSTEM_NAME));
+            skip != c.skip_reasons.end()) {
+            ++skipped;
+            std::cout << "SKIP " << argv[2] << ":" << c.line << ": " << c.title
+                      << "\n    skipped on " << SYSTEM_NAME << ": " << skip->second << "\n";
+            continue;
+        }
         fs::create_directories(dir);
         std::vector<std::string> problems = check_case(c, binary, dir);
         if (problems.empty()) {
@@ -489,6 +643,9 @@ int main(int argc, char** argv) {
             std::cout << "    " << p << "\n";
     }
     fs::remove_all(root);
-    std::cout << (cases.size() - failed) << " passed, " << failed << " failed\n";
+    std::cout << (cases.size() - failed - skipped) << " passed, " << failed << " failed";
+    if (skipped > 0)
+        std::cout << ", " << skipped << " skipped on " << SYSTEM_NAME;
+    std::cout << "\n";
     return failed == 0 && !cases.empty() ? 0 : 1;
 }

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Installs the npm packages of the extension's tests into editors/vscode/node_modules when
+# they are missing or older than its package-lock.json. Exit status 77: no npm here.
+set -euo pipefail
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+    echo "Node.js or npm is not installed: the extension's tests are skipped"
+    exit 77
+fi
+cd "$(dirname "$0")/../vscode"
+if [ -f node_modules/.package-lock.json ] && [ node_modules/.package-lock.json -nt package-lock.json ]; then
+    echo "The npm packages are installed"
+    exit 0
+fi
+npm ci --no-audit --no-fund
