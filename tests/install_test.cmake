@@ -1,9 +1,11 @@
-# Installs the build tree into an empty prefix, then runs the installed program on the
-# installed examples, as a user would, and compares what it writes with the golden
-# images of examples/golden.
+# Installs the build tree into an empty prefix, then runs the installed programs on the
+# installed examples, as a user would: the assembler's images must match the golden images
+# of examples/golden, and the disassembler's source of the example ROM must assemble back
+# into the ROM.
 #
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
-#         -DPROGRAM=bin/quendrix -DDOC_DIR=share/doc/quendrix [-DMAN_PAGE=<installed page>]
+#         -DPROGRAM=bin/quendrix -DDISASSEMBLER=bin/quendrix-dis -DDOC_DIR=share/doc/quendrix
+#         [-DMAN_PAGE=<installed page>] [-DDIS_MAN_PAGE=<installed page>]
 #         [-DEMULATOR=<runner of a cross-compiled program>] -P install_test.cmake
 
 set(prefix ${WORK_DIR}/prefix)
@@ -21,7 +23,7 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(installed ${PROGRAM} ${MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
+foreach(installed ${PROGRAM} ${DISASSEMBLER} ${MAN_PAGE} ${DIS_MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
                   ${DOC_DIR}/examples/memcopy.s)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
@@ -61,3 +63,23 @@ assemble(memcopy.s memcopy.bin)
 assemble(rom.s rom.bin)
 assemble(patch.s patched.bin /H ${out}/rom.bin)
 assemble(vb/hello.s vb_hello.vb)
+
+# The README's workflow on the example ROM: disassemble it, assemble the source again and
+# get the ROM back; the patch of the README then applies to it.
+set(quendrix_dis ${EMULATOR} ${prefix}/${DISASSEMBLER})
+execute_process(COMMAND ${quendrix_dis} --base 0x07000000 ${SOURCE_DIR}/examples/golden/rom.bin
+                        -o ${out}/rom.dis.s
+                RESULT_VARIABLE status ERROR_VARIABLE stderr)
+if(NOT status EQUAL 0 OR NOT stderr STREQUAL "")
+  message(FATAL_ERROR "quendrix-dis rom.bin: status ${status}\n${stderr}")
+endif()
+execute_process(COMMAND ${quendrix} ${out}/rom.dis.s ${out}/rom.again.bin
+                RESULT_VARIABLE status ERROR_VARIABLE stderr)
+execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${out}/rom.again.bin
+                        ${SOURCE_DIR}/examples/golden/rom.bin
+                RESULT_VARIABLE differs)
+if(NOT status EQUAL 0 OR NOT stderr STREQUAL "" OR NOT differs EQUAL 0)
+  message(FATAL_ERROR "the source of quendrix-dis does not assemble back into rom.bin "
+                      "(status ${status})\n${stderr}")
+endif()
+message(STATUS "quendrix-dis: rom.bin disassembles into source that assembles back into it")

@@ -1,5 +1,5 @@
 # Makes the .tar.gz and the Debian package with CPack and checks that both hold the
-# program and the man page.
+# programs and the man pages.
 #
 #   cmake -DCPACK=<cpack> -DBUILD_DIR=<build> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
 #         -P package_test.cmake
@@ -23,7 +23,8 @@ if(NOT archive OR NOT deb)
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${archive} OUTPUT_VARIABLE listing)
-foreach(member bin/quendrix share/man/man1/quendrix.1)
+foreach(member bin/quendrix bin/quendrix-dis share/man/man1/quendrix.1
+               share/man/man1/quendrix-dis.1)
   if(NOT listing MATCHES "/${member}\n")
     message(FATAL_ERROR "${archive} has no ${member}:\n${listing}")
   endif()
@@ -33,7 +34,8 @@ endforeach()
 find_program(DPKG_DEB dpkg-deb)
 if(DPKG_DEB)
   execute_process(COMMAND ${DPKG_DEB} --contents ${deb} OUTPUT_VARIABLE listing)
-  foreach(member usr/bin/quendrix usr/share/man/man1/quendrix.1)
+  foreach(member usr/bin/quendrix usr/bin/quendrix-dis usr/share/man/man1/quendrix.1
+                 usr/share/man/man1/quendrix-dis.1)
     if(NOT listing MATCHES "\\./${member}\n")
       message(FATAL_ERROR "${deb} has no ${member}:\n${listing}")
     endif()

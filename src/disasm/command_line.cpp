@@ -22,21 +22,22 @@ namespace {
 
 constexpr const char* HELP_TEXT =
     "Usage: quendrix-dis [options] FILE\n"
-    "Disassembles a V810 binary image into QUENDRIX source that quendrix assembles back\n"
-    "into the same bytes.\n"
+    "Disassembles a V810 binary image into QUENDRIX source that quendrix assembles\n"
+    "back into the same bytes.\n"
     "\n"
     "Options:\n"
     "  --base ADDR           address of the file's first byte (default 0;\n"
     "                        0x07000000 for a Virtual Boy ROM)\n"
-    "  --start OFFSET        first byte of the range to disassemble (default 0)\n"
-    "  --length N            number of bytes in the range (default: to the end of the file)\n"
-    "  --vb                  decode the Virtual Boy instructions (assemble the source with /V)\n"
+    "  --start OFFSET        first byte of the range (default 0)\n"
+    "  --length N            bytes in the range (default: up to the end of the file)\n"
+    "  --vb                  decode the Virtual Boy instructions (assemble with /V)\n"
     "  --data OFFSET:LENGTH  print these bytes of the file as data (repeatable)\n"
     "  -o FILE               write the source to FILE (default: standard output)\n"
     "  --help                print this help and exit\n"
     "  --version             print the version and exit\n"
     "\n"
-    "Numbers are decimal or hexadecimal with 0x. OFFSET counts from the file's first byte.\n";
+    "Numbers are decimal, or hexadecimal with 0x. Offsets count from the file's\n"
+    "first byte.\n";
 
 // The range of 32-bit addresses: a longer range would give two bytes one address.
 constexpr std::uint64_t MAX_RANGE = 0xFFFFFFFF;

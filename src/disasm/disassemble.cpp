@@ -214,7 +214,7 @@ class Printer {
                     out_.put(", ");
                 out_.hex_literal(bytes_[k], 2);
             }
-            out_.start_comment();
+            out_.start_comment(DATA_COMMENT_COLUMN);
             out_.hex(address_of(pos), 8);
             out_.put("  ");
             for (std::size_t k = pos; k < line_end; ++k)

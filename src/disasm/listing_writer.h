@@ -10,6 +10,9 @@
 
 namespace quendrix::disasm {
 
+inline constexpr std::size_t COMMENT_COLUMN = 40;
+inline constexpr std::size_t DATA_COMMENT_COLUMN = 64;
+
 class ListingWriter {
   public:
     explicit ListingWriter(const TextSink& sink) : sink_(sink) {
@@ -62,14 +65,15 @@ class ListingWriter {
     }
 
     // Pads the current line with blanks to the comment column (tabs counted to multiples of
-    // 8), then starts the comment.
-    void start_comment() {
+    // 8), then starts the comment. Lines of data bytes have a column of their own, past
+    // their longest statement.
+    void start_comment(std::size_t comment_column = COMMENT_COLUMN) {
         std::size_t line_start = buffer_.rfind('\n');
         line_start = line_start == std::string::npos ? 0 : line_start + 1;
         std::size_t column = 0;
         for (std::size_t i = line_start; i < buffer_.size(); ++i)
             column = buffer_[i] == '\t' ? (column / 8 + 1) * 8 : column + 1;
-        buffer_.append(column < COMMENT_COLUMN ? COMMENT_COLUMN - column : 1, ' ');
+        buffer_.append(column < comment_column ? comment_column - column : 1, ' ');
         put("; ");
     }
 
@@ -89,7 +93,6 @@ class ListingWriter {
 
   private:
     static constexpr std::size_t FLUSH_SIZE = 1 << 20;
-    static constexpr std::size_t COMMENT_COLUMN = 40;
     static constexpr char HEX_DIGITS[] = "0123456789ABCDEF";
 
     const TextSink& sink_;
