@@ -4,8 +4,11 @@
 #include "encode/instruction_table.h"
 #include "symbols/registers.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cctype>
+#include <string>
 #include <vector>
 
 namespace quendrix::disasm {
@@ -18,11 +21,19 @@ std::string lower_case(std::string_view text) {
     return lower;
 }
 
+ShortText short_text(std::string_view text) {
+    ShortText field;
+    field.length = static_cast<std::uint8_t>(std::min(text.size(), field.text.size()));
+    std::copy_n(text.begin(), field.length, field.text.begin());
+    return field;
+}
+
 // A form of the given shape whose operand fields are all 0 in `first` and `second`.
 DecodeEntry make_entry(std::string_view mnemonic, Shape shape, std::uint8_t length,
                        std::uint16_t first, std::uint16_t second = 0) {
     DecodeEntry entry;
     entry.mnemonic = lower_case(mnemonic);
+    entry.word = short_text(entry.mnemonic);
     entry.shape = shape;
     entry.length = length;
     entry.first_mask = static_cast<std::uint16_t>(~operand_bits_first(shape));
@@ -111,6 +122,9 @@ struct DecodeTable {
     // The entries whose first halfword has each opcode (bits 10-15), in table order; every
     // shape leaves the opcode bits fixed.
     std::array<std::vector<std::uint8_t>, 64> by_opcode;
+    // For each first halfword, which entries of its opcode's list match it (bit i for entry
+    // i of the list): their fixed bits, and for LDSR and STSR a named system register.
+    std::vector<std::uint32_t> matches = std::vector<std::uint32_t>(65536);
     std::array<const char*, 32> system_registers{};
 };
 
@@ -135,25 +149,38 @@ DecodeTable build_table() {
         lower_names[reg.number] = lower_case(reg.name);
         table.system_registers[reg.number] = lower_names[reg.number].c_str();
     }
+
+    for (std::uint32_t first = 0; first <= 0xFFFF; ++first) {
+        const std::vector<std::uint8_t>& list = table.by_opcode[first >> 10];
+        for (std::size_t i = 0; i < list.size() && i < 32; ++i) {
+            const DecodeEntry& entry = table.entries[list[i]];
+            bool names_register =
+                (entry.shape != Shape::LoadSystemReg && entry.shape != Shape::StoreSystemReg) ||
+                table.system_registers[first & 0x1F] != nullptr;
+            if ((first & entry.first_mask) == entry.first_bits && names_register)
+                table.matches[first] |= std::uint32_t{1} << i;
+        }
+    }
     return table;
 }
 
+// Built when the program starts, from tables that are constant from the start: every
+// decode reads it without a check.
+const DecodeTable TABLE = build_table();
+
 const DecodeTable& table() {
-    static const DecodeTable built = build_table();
-    return built;
+    return TABLE;
 }
 
-bool names_system_register(Shape shape, std::uint16_t first) {
-    if (shape != Shape::LoadSystemReg && shape != Shape::StoreSystemReg)
-        return true;
-    return system_register_name(first & 0x1F) != nullptr;
-}
-
-constexpr const char* REGISTER_NAMES[32] = {
-    "r0",  "r1",  "r2",  "sp",  "gp",  "r5",  "r6",  "r7",  "r8",  "r9",  "r10",
-    "r11", "r12", "r13", "r14", "r15", "r16", "r17", "r18", "r19", "r20", "r21",
-    "r22", "r23", "r24", "r25", "r26", "r27", "r28", "r29", "r30", "lp",
-};
+const std::array<ShortText, 32> REGISTER_NAMES = [] {
+    std::array<ShortText, 32> names;
+    for (unsigned i = 0; i < 32; ++i) {
+        std::string name = "r";
+        name += std::to_string(i);
+        names[i] = short_text(i == 3 ? "sp" : i == 4 ? "gp" : i == 31 ? "lp" : name);
+    }
+    return names;
+}();
 
 } // namespace
 
@@ -199,12 +226,11 @@ std::span<const DecodeEntry> decode_entries() {
 
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb) {
     const DecodeTable& t = table();
+    const std::vector<std::uint8_t>& list = t.by_opcode[first >> 10];
     bool needs_vb = false, cut = false;
-    for (std::uint8_t index : t.by_opcode[first >> 10]) {
-        const DecodeEntry& entry = t.entries[index];
-        if ((first & entry.first_mask) != entry.first_bits ||
-            !names_system_register(entry.shape, first))
-            continue;
+    for (std::uint32_t matches = t.matches[first]; matches != 0; matches &= matches - 1) {
+        const DecodeEntry& entry =
+            t.entries[list[static_cast<std::size_t>(std::countr_zero(matches))]];
         if (entry.vb_only && !vb) {
             needs_vb = true;
             continue;
@@ -226,11 +252,15 @@ Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb
     return {status, nullptr, first, 0};
 }
 
+std::size_t forms_with_opcode(unsigned opcode) {
+    return table().by_opcode[opcode & 63].size();
+}
+
 const char* system_register_name(unsigned number) {
     return number < 32 ? table().system_registers[number] : nullptr;
 }
 
-const char* register_name(unsigned number) {
+const ShortText& register_name(unsigned number) {
     return REGISTER_NAMES[number & 31];
 }
 

@@ -5,10 +5,12 @@
 // and the way the source writes the operands. A word decodes only when its fixed bits
 // match exactly, so the statement printed for it assembles to the same bits.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace quendrix::disasm {
 
@@ -29,8 +31,16 @@ enum class Shape : std::uint8_t {
     TrapVector,     // vector (bits 0-4)
 };
 
+// A short text in a fixed field, so that it can be copied without a loop or a call.
+struct ShortText {
+    std::array<char, 8> text{};
+    std::uint8_t length = 0;
+    std::string_view view() const { return {text.data(), length}; }
+};
+
 struct DecodeEntry {
     std::string mnemonic; // lower case, as printed
+    ShortText word;       // the same, in a fixed field (every mnemonic is shorter than 8)
     Shape shape = Shape::None;
     bool signed_immediate = false; // imm5 from -16, imm16 shown signed
     bool vb_only = false;          // decoded only with --vb
@@ -68,11 +78,14 @@ struct Decoded {
 // Decodes the halfword `first`, with the following halfword when the range holds one.
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb);
 
+// How many forms share an opcode (bits 10-15); the decoder tells up to 32 apart.
+std::size_t forms_with_opcode(unsigned opcode);
+
 // The name of a system register number, or nullptr when LDSR and STSR cannot name it.
 const char* system_register_name(unsigned number);
 
 // The text of a general register as the listing writes it: sp, gp and lp for r3, r4 and
 // r31 (the assembler's default aliases), rN otherwise.
-const char* register_name(unsigned number);
+const ShortText& register_name(unsigned number);
 
 } // namespace quendrix::disasm

@@ -82,10 +82,11 @@ std::optional<std::uint32_t> target_of(const Decoded& d, std::uint32_t address) 
 
 // Walks the range statement by statement, the same way for both passes: data ranges as
 // they are, and in the parts between them an instruction at each even address where one
-// decodes, otherwise one halfword or byte of data.
-template <class Visitor>
+// decodes, otherwise one halfword or byte of data. `decode_at` gives the decoding of the
+// halfword at an offset.
+template <class Visitor, class DecodeAt>
 void walk(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options,
-          const std::vector<ByteRange>& data, Visitor& visitor) {
+          const std::vector<ByteRange>& data, DecodeAt&& decode_at, Visitor& visitor) {
     const std::size_t size = bytes.size();
     std::size_t pos = 0, next = 0;
     while (pos < size && visitor.ok()) {
@@ -104,10 +105,7 @@ void walk(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options
             pos += 1;
             continue;
         }
-        std::optional<std::uint16_t> second;
-        if (code_end - pos >= 4)
-            second = half_at(bytes, pos + 2);
-        Decoded d = decode(half_at(bytes, pos), second, options.vb);
+        Decoded d = decode_at(pos, code_end - pos >= 4);
         switch (d.status) {
         case DecodeStatus::Instruction:
             visitor.instruction(pos, d);
@@ -126,6 +124,43 @@ void walk(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options
         pos += 2;
     }
 }
+
+// What the first pass decoded at each even offset, for the second: an entry's number, or
+// the reason for data.
+class DecodeRecord {
+  public:
+    DecodeRecord(std::span<const std::uint8_t> bytes, bool vb)
+        : bytes_(bytes), vb_(vb), codes_(bytes.size() / 2 + 1), entries_(decode_entries()) {}
+
+    Decoded decode_and_record(std::size_t pos, bool has_second) {
+        std::optional<std::uint16_t> second;
+        if (has_second)
+            second = half_at(bytes_, pos + 2);
+        Decoded d = decode(half_at(bytes_, pos), second, vb_);
+        codes_[pos / 2] = d.status == DecodeStatus::Instruction
+                              ? static_cast<std::uint8_t>(d.entry - entries_.data())
+                              : static_cast<std::uint8_t>(DATA_CODES + static_cast<int>(d.status));
+        return d;
+    }
+
+    Decoded replay(std::size_t pos, bool) const {
+        const std::uint8_t code = codes_[pos / 2];
+        const std::uint16_t first = half_at(bytes_, pos);
+        if (code >= DATA_CODES)
+            return {static_cast<DecodeStatus>(code - DATA_CODES), nullptr, first, 0};
+        const DecodeEntry& entry = entries_[code];
+        return {DecodeStatus::Instruction, &entry, first,
+                entry.length == 4 ? half_at(bytes_, pos + 2) : std::uint16_t{0}};
+    }
+
+  private:
+    static constexpr std::uint8_t DATA_CODES = 0xF0; // above every entry's number
+
+    std::span<const std::uint8_t> bytes_;
+    bool vb_;
+    std::vector<std::uint8_t> codes_;
+    std::span<const DecodeEntry> entries_;
+};
 
 // First pass: where statements start, and which addresses branches and jumps lead to.
 struct TargetCollector {
@@ -170,10 +205,9 @@ class Printer {
     void instruction(std::size_t pos, const Decoded& d) {
         label(pos);
         const DecodeEntry& e = *d.entry;
-        out_.put('\t');
-        out_.put(e.mnemonic);
+        statement_word(e.word);
         if (e.shape != Shape::None) {
-            out_.put('\t');
+            operand_tab();
             operands(e, d, address_of(pos));
         }
         comment_bytes(pos, e.length);
@@ -182,7 +216,8 @@ class Printer {
 
     void halfword(std::size_t pos, std::uint16_t value, Note note) {
         label(pos);
-        out_.put("\t?DH\t");
+        statement_word("?DH");
+        operand_tab();
         out_.hex_literal(value, 4);
         comment_bytes(pos, 2);
         note_text_after(note);
@@ -191,7 +226,8 @@ class Printer {
 
     void byte(std::size_t pos, Note note) {
         label(pos);
-        out_.put("\t?DB\t");
+        statement_word("?DB");
+        operand_tab();
         out_.hex_literal(bytes_[pos], 2);
         comment_bytes(pos, 1);
         note_text_after(note);
@@ -208,14 +244,15 @@ class Printer {
                     break;
                 }
             label(pos);
-            out_.put("\t?DB\t");
+            statement_word("?DB");
+            operand_tab();
             for (std::size_t k = pos; k < line_end; ++k) {
                 if (k > pos)
                     out_.put(", ");
                 out_.hex_literal(bytes_[k], 2);
             }
             out_.start_comment(DATA_COMMENT_COLUMN);
-            out_.hex(address_of(pos), 8);
+            out_.hex_word(address_of(pos));
             out_.put("  ");
             for (std::size_t k = pos; k < line_end; ++k)
                 out_.put(bytes_[k] >= 0x20 && bytes_[k] < 0x7F ? static_cast<char>(bytes_[k])
@@ -235,20 +272,40 @@ class Printer {
     void label(std::size_t pos) {
         if (!labels_.test(pos))
             return;
+        out_.start_line();
         out_.address_name(address_of(pos));
         out_.put(':');
         end_line();
+    }
+
+    // A tab, the statement word and, for operands, a second tab: words are shorter than 8
+    // characters, so the operands start at column 16.
+    void statement_word(const ShortText& word) {
+        out_.start_line();
+        out_.put('\t');
+        out_.put(word);
+        out_.mark_column(8 + word.length);
+    }
+    void statement_word(std::string_view word) {
+        out_.start_line();
+        out_.put('\t');
+        out_.put(word);
+        out_.mark_column(8 + word.size());
+    }
+    void operand_tab() {
+        out_.put('\t');
+        out_.mark_column(16);
     }
 
     void end_line() { ok_ = out_.end_line() && ok_; }
 
     void comment_bytes(std::size_t pos, std::size_t count) {
         out_.start_comment();
-        out_.hex(address_of(pos), 8);
+        out_.hex_word(address_of(pos));
         out_.put(' ');
         for (std::size_t k = pos; k < pos + count; ++k) {
             out_.put(' ');
-            out_.hex(bytes_[k], 2);
+            out_.hex_byte(bytes_[k]);
         }
     }
 
@@ -352,6 +409,7 @@ std::string printable(std::string_view text) {
 }
 
 void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t size) {
+    out.start_line();
     out.put("; Disassembled by quendrix-dis");
     if (!options.origin.empty()) {
         out.put(" from ");
@@ -363,9 +421,11 @@ void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t s
     out.hex_literal(options.address, 8);
     out.put('.');
     out.end_line();
+    out.start_line();
     out.put(options.vb ? "; Assembled with /V, it gives these bytes back."
                        : "; Assembled, it gives these bytes back.");
     out.end_line();
+    out.start_line();
     out.end_line();
 }
 
@@ -374,7 +434,9 @@ void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t s
 void constants(ListingWriter& out, const std::vector<std::uint32_t>& names, std::uint32_t address,
                std::size_t size) {
     for (std::uint32_t target : names) {
+        out.start_line();
         out.put("\t!CONST\t");
+        out.mark_column(16);
         out.address_name(target);
         out.put(", ");
         out.hex_literal(target, 8);
@@ -384,8 +446,10 @@ void constants(ListingWriter& out, const std::vector<std::uint32_t>& names, std:
         }
         out.end_line();
     }
-    if (!names.empty())
+    if (!names.empty()) {
+        out.start_line();
         out.end_line();
+    }
 }
 
 } // namespace
@@ -394,8 +458,12 @@ bool disassemble(std::span<const std::uint8_t> bytes, const DisassemblyOptions& 
                  const TextSink& sink) {
     const std::vector<ByteRange> data = data_intervals(options.data, bytes.size());
 
+    DecodeRecord record(bytes, options.vb);
     TargetCollector collected(options.address, bytes.size());
-    walk(bytes, options, data, collected);
+    walk(
+        bytes, options, data,
+        [&](std::size_t pos, bool has_second) { return record.decode_and_record(pos, has_second); },
+        collected);
 
     // Labels go where a target meets a statement's start; the other targets get a !CONST.
     std::vector<std::uint32_t> names = std::move(collected.outside);
@@ -414,12 +482,15 @@ bool disassemble(std::span<const std::uint8_t> bytes, const DisassemblyOptions& 
     ListingWriter out(sink);
     header(out, options, bytes.size());
     constants(out, names, options.address, bytes.size());
+    out.start_line();
     out.put("\t!ORG\t");
     out.hex_literal(options.address, 8);
     out.end_line();
 
     Printer printer(bytes, options.address, collected.targets, out);
-    walk(bytes, options, data, printer);
+    walk(
+        bytes, options, data,
+        [&](std::size_t pos, bool has_second) { return record.replay(pos, has_second); }, printer);
     return printer.ok() && out.flush();
 }
 

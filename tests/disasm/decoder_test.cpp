@@ -28,6 +28,17 @@ TEST(Decoder, EveryBitOfAFormIsFixedOrAnOperand) {
     }
 }
 
+// The listing puts the operands after one tab at column 16, and the decoder tells apart up
+// to 32 forms of one opcode.
+TEST(Decoder, MnemonicsFitBeforeTheOperandColumnAndOpcodesHoldFewForms) {
+    for (const DecodeEntry& e : decode_entries()) {
+        EXPECT_LT(e.mnemonic.size(), 8u) << e.mnemonic;
+        EXPECT_EQ(e.word.view(), e.mnemonic);
+    }
+    for (unsigned opcode = 0; opcode < 64; ++opcode)
+        EXPECT_LE(forms_with_opcode(opcode), 32u) << opcode;
+}
+
 // Two forms that fix the same bits differently never both match; one that fixes fewer
 // bits would take words of the other.
 bool overlap(std::uint16_t mask_a, std::uint16_t bits_a, std::uint16_t mask_b,
