@@ -168,10 +168,6 @@ DecodeTable build_table() {
 // decode reads it without a check.
 const DecodeTable TABLE = build_table();
 
-const DecodeTable& table() {
-    return TABLE;
-}
-
 const std::array<ShortText, 32> REGISTER_NAMES = [] {
     std::array<ShortText, 32> names;
     for (unsigned i = 0; i < 32; ++i) {
@@ -221,16 +217,15 @@ std::uint16_t operand_bits_second(Shape shape) {
 }
 
 std::span<const DecodeEntry> decode_entries() {
-    return table().entries;
+    return TABLE.entries;
 }
 
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb) {
-    const DecodeTable& t = table();
-    const std::vector<std::uint8_t>& list = t.by_opcode[first >> 10];
+    const std::vector<std::uint8_t>& list = TABLE.by_opcode[first >> 10];
     bool needs_vb = false, cut = false;
-    for (std::uint32_t matches = t.matches[first]; matches != 0; matches &= matches - 1) {
+    for (std::uint32_t matches = TABLE.matches[first]; matches != 0; matches &= matches - 1) {
         const DecodeEntry& entry =
-            t.entries[list[static_cast<std::size_t>(std::countr_zero(matches))]];
+            TABLE.entries[list[static_cast<std::size_t>(std::countr_zero(matches))]];
         if (entry.vb_only && !vb) {
             needs_vb = true;
             continue;
@@ -253,11 +248,11 @@ Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb
 }
 
 std::size_t forms_with_opcode(unsigned opcode) {
-    return table().by_opcode[opcode & 63].size();
+    return TABLE.by_opcode[opcode & 63].size();
 }
 
 const char* system_register_name(unsigned number) {
-    return number < 32 ? table().system_registers[number] : nullptr;
+    return number < 32 ? TABLE.system_registers[number] : nullptr;
 }
 
 const ShortText& register_name(unsigned number) {

@@ -37,6 +37,8 @@ TEST(Decoder, MnemonicsFitBeforeTheOperandColumnAndOpcodesHoldFewForms) {
     }
     for (unsigned opcode = 0; opcode < 64; ++opcode)
         EXPECT_LE(forms_with_opcode(opcode), 32u) << opcode;
+    // The disassembler's first pass keeps a form's number in a byte, below its data codes.
+    EXPECT_LT(decode_entries().size(), 0xF0u);
 }
 
 // Two forms that fix the same bits differently never both match; one that fixes fewer
