@@ -1,6 +1,7 @@
 #include "driver/options.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
 #include "expr/expressions.h"
 #include "output/placement.h"
@@ -21,10 +22,6 @@ constexpr OptionEntry OPTIONS[] = {
     {'L', 0, [](AssemblyContext& ctx, std::span<const std::string>) { ctx.listing = true; }},
     {'V', 0, [](AssemblyContext& ctx, std::span<const std::string>) { ctx.vb = true; }},
 };
-
-char upcase(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "expr/expressions.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
 #include "symbols/identifiers.h"
 
@@ -164,7 +165,7 @@ const char* evaluate_term(AssemblyContext& ctx, const char* start, const char* e
     const char* p = text;
     while (*p != '\0') {
         char c = *p;
-        if (c == ' ' || c == '\t') {
+        if (is_blank(c)) {
             ++p;
         } else if (c == '(') {
             if (operators.full())

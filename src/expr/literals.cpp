@@ -1,6 +1,7 @@
 #include "expr/expressions.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "symbols/identifiers.h"
 
 #include <cstdint>
@@ -10,10 +11,6 @@ namespace quendrix {
 namespace {
 
 constexpr std::size_t UNTIL_NON_DIGIT = SIZE_MAX;
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 int hex_digit(char c) {
     if (is_digit(c))

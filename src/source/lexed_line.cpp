@@ -1,6 +1,7 @@
 #include "source/lexed_line.h"
 
 #include "source/byte_scan.h"
+#include "source/operands.h"
 
 #include <bit>
 #include <cstdint>

@@ -4,7 +4,6 @@
 // statement takes them split. It may run ahead of the assembly, on another thread.
 
 #include "core/records.h"
-#include "source/operands.h"
 #include "source/statement_index.h"
 
 namespace quendrix {
