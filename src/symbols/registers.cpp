@@ -26,10 +26,6 @@ bool equals_alias(const std::string& alias, const char* text) {
     return *text == '\0';
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 } // namespace
 
 std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* text) {
@@ -49,18 +45,10 @@ std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* te
                 return i;
         }
     }
-    // "R" or "$" and one or two digits, 0 to 31.
-    if ((text[0] != 'R' && text[0] != '$') || !is_digit(text[1]))
+    // Then the numbered forms.
+    if (text[0] != 'R' && text[0] != '$')
         return std::nullopt;
-    int number = text[1] - '0';
-    if (text[2] != '\0') {
-        if (!is_digit(text[2]) || text[3] != '\0')
-            return std::nullopt;
-        number = number * 10 + (text[2] - '0');
-    }
-    if (number > 31)
-        return std::nullopt;
-    return number;
+    return register_number(text + 1);
 }
 
 std::optional<int> parse_system_register(const char* text) {
