@@ -32,7 +32,7 @@ bool same_existing_file(const std::string& output, const std::string& input) {
 
 // Creating the output empties it: refuse when it is one of the run's own inputs.
 void refuse_to_overwrite_inputs(AssemblyContext& ctx, const std::string& source,
-                                const std::string& output, std::span<const std::string> options) {
+                                const std::string& output, std::span<const OptionUse> options) {
     if (same_existing_file(output, source))
         fatal_error(ctx, msg::OUTPUT_IS_SOURCE);
     for (const std::string& rom : template_names(options))
@@ -74,7 +74,8 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     reset_register_aliases(ctx);
     const std::string source = argv[1];
     const std::string output_name = argv[2];
-    const std::vector<std::string> options(argv + 3, argv + argc);
+    const std::vector<std::string> arguments(argv + 3, argv + argc);
+    const std::vector<OptionUse> options = read_options(arguments);
 
     OutputFile output;
     int status = 0;
@@ -83,7 +84,7 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         output = open_output(output_name);
         if (!output)
             fatal_error(ctx, msg::CANT_OPEN_OUTPUT);
-        scan_options(ctx, options);
+        apply_options(ctx, options);
         ctx.PC = 0;
         if (assemble_file(ctx, source))
             fatal_error(ctx, msg::CANT_OPEN_INPUT);
