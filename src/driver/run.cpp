@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include "core/fatal.h"
 #include "core/messages.h"
 #include "driver/options.h"
 #include "driver/report.h"
@@ -10,7 +9,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -78,8 +76,7 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     const std::vector<OptionUse> options = read_options(arguments);
 
     OutputFile output;
-    int status = 0;
-    try {
+    int status = run_steps(ctx, [&] {
         refuse_to_overwrite_inputs(ctx, source, output_name, options);
         output = open_output(output_name);
         if (!output)
@@ -89,12 +86,7 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         if (assemble_file(ctx, source))
             fatal_error(ctx, msg::CANT_OPEN_INPUT);
         resolve_fixups(ctx);
-    } catch (const FatalError& fatal) {
-        status = fatal.status;
-    } catch (const std::bad_alloc&) {
-        report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
-        status = 1;
-    }
+    });
     // Whatever was assembled is kept, also after a fatal error.
     if (output && !write_output(ctx, std::move(output))) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
