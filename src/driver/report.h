@@ -9,6 +9,9 @@
 // - out of memory: a std::bad_alloc unwinds to the same place, which prints "Out of
 //   memory". A store that can say what it could not make (an identifier, a fixup) catches
 //   it first and makes it a fatal error with its own message.
+//
+// Layers (tests/layers_test.cmake): just above the context, and the one header of driver/
+// that the layers above it may include; it uses core/ alone.
 
 #include "core/assembly_context.h"
 

@@ -1,6 +1,10 @@
 #pragma once
 // The run: command line, usage text, options, assembly of the main file, the fixup pass,
 // and writing the output file. Returns the process exit status.
+//
+// Layers (tests/layers_test.cmake): the top. The run sequence, the options, the usage
+// text and the console break may use every layer; main.cpp uses this header alone. Below
+// the top, only driver/report.h of driver/ is included.
 
 #include "core/assembly_context.h"
 #include "core/fatal.h"

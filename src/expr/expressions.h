@@ -1,6 +1,9 @@
 #pragma once
 // Literals and the infix expression evaluator, and the statements that bind a name to a
 // value (!CONST and the /I option). Functions return a message text or nullptr.
+//
+// Layers (tests/layers_test.cmake): above symbols/; may use core/, driver/report.h and
+// symbols/.
 
 #include "core/assembly_context.h"
 

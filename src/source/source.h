@@ -1,6 +1,10 @@
 #pragma once
 // The source reader and statement dispatcher, conditional assembly and the statements
 // whose operand is a quoted text.
+//
+// Layers (tests/layers_test.cmake): above every operation on the context, which the
+// dispatcher calls; may use every layer but the run at the top. Its own helpers (the
+// operand split in operands.h, the block scanning in byte_scan.h) serve the reader alone.
 
 #include "core/assembly_context.h"
 #include "source/lexed_line.h"
