@@ -1,7 +1,7 @@
 #pragma once
 // The part of a line's handling that depends on nothing but its text: the first word is
 // upper-cased and looked up, the comment is cut, and the operands are split where the
-// statement takes them split. It may run ahead of the assembly, on another thread.
+// statement takes them split. A whole chunk of lines is lexed before it is assembled.
 
 #include "core/records.h"
 #include "source/statement_index.h"
