@@ -40,7 +40,8 @@ class StatementIndex {
                     return &candidate.word;
             }
         }
-        // Only the words that no entry has pay for the one rule of a prefix.
+        // The one rule of a prefix: every word that begins with !INCRAW is !INCRAW. Only the
+        // words that no entry has come this far.
         constexpr WordKey PREFIX = WordKey::of(INCRAW);
         constexpr std::uint64_t PREFIX_MASK = (std::uint64_t{1} << (8 * INCRAW.size())) - 1;
         if (word.length >= INCRAW.size() && (word.low & PREFIX_MASK) == PREFIX.low)
