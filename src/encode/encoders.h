@@ -2,6 +2,9 @@
 // Instruction encoders. Each reads the statement's operands from ctx.operands, checks
 // them in a fixed order, and writes the instruction only when every check passed.
 // Each returns a message text, or nullptr on success.
+//
+// Layers (tests/layers_test.cmake): encode/ is above expr/; it may use core/,
+// driver/report.h, symbols/ and expr/.
 
 #include "core/assembly_context.h"
 #include "encode/instruction_table.h"

@@ -1,7 +1,7 @@
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
 #include "expr/expressions.h"
-#include "source/operands.h"
 #include "symbols/identifiers.h"
 
 namespace quendrix {

@@ -1,8 +1,8 @@
 #include "core/messages.h"
+#include "core/text.h"
 #include "encode/branches.h"
 #include "expr/expressions.h"
 #include "macros/macros.h"
-#include "source/operands.h"
 #include "symbols/identifiers.h"
 
 #include <cstring>

@@ -1,6 +1,9 @@
 #pragma once
 // Data and reservation statements, constant-loading and port macros, stack macros.
 // Each handler returns a message text, or nullptr on success.
+//
+// Layers (tests/layers_test.cmake): the last of the operations on the context; may use
+// core/, driver/report.h, symbols/, expr/, encode/ and output/.
 
 #include "core/assembly_context.h"
 

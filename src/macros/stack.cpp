@@ -2,9 +2,9 @@
 // register that carries the alias SP.
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "encode/instruction_words.h"
 #include "macros/macros.h"
-#include "source/operands.h"
 #include "symbols/registers.h"
 
 namespace quendrix {

@@ -1,5 +1,8 @@
 #pragma once
 // Moving PC and the output position apart: !ORG, !SEEK and the ROM-patching mode (/H).
+//
+// Layers (tests/layers_test.cmake): above encode/; may use core/, driver/report.h,
+// symbols/, expr/ and encode/.
 
 #include "core/assembly_context.h"
 

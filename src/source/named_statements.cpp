@@ -6,8 +6,7 @@
 #include "output/placement.h"
 #include "symbols/registers.h"
 
-#include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace quendrix {
 namespace {
@@ -46,25 +45,10 @@ constexpr NamedStatement NAMED_STATEMENTS[] = {
 constexpr std::size_t STATEMENT_COUNT = std::size(NAMED_STATEMENTS);
 static_assert(STATEMENT_COUNT == 20);
 
-constexpr auto SORTED = [] {
-    std::array<NamedStatement, STATEMENT_COUNT> rows{};
-    std::copy(std::begin(NAMED_STATEMENTS), std::end(NAMED_STATEMENTS), rows.begin());
-    std::sort(rows.begin(), rows.end(),
-              [](const NamedStatement& a, const NamedStatement& b) { return a.word < b.word; });
-    return rows;
-}();
-
 } // namespace
 
 std::span<const NamedStatement> named_statements() {
     return NAMED_STATEMENTS;
-}
-
-StatementHandler find_named_statement(std::string_view word) {
-    auto it = std::lower_bound(
-        SORTED.begin(), SORTED.end(), word,
-        [](const NamedStatement& row, std::string_view w) { return row.word < w; });
-    return it != SORTED.end() && it->word == word ? it->handler : nullptr;
 }
 
 } // namespace quendrix

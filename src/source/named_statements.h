@@ -15,8 +15,6 @@ struct NamedStatement {
     StatementHandler handler;
 };
 
-// The handler of a named statement word, or nullptr.
-StatementHandler find_named_statement(std::string_view word);
 // All named statements, in their order of comparison.
 std::span<const NamedStatement> named_statements();
 

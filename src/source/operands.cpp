@@ -3,39 +3,8 @@
 #include "source/byte_scan.h"
 
 #include <array>
-#include <cstring>
 
 namespace quendrix {
-
-void strip_trailing_blanks(char* text) {
-    std::size_t length = std::strlen(text);
-    while (length > 0 && is_blank(text[length - 1]))
-        text[--length] = '\0';
-}
-
-void upcase_text(char* text) {
-    for (; *text != '\0'; ++text)
-        if (*text >= 'a' && *text <= 'z')
-            *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-char* next_upcased_operand(char* text) {
-    bool cutting = true;
-    for (char* p = text;; ++p) {
-        const char c = *p;
-        if (c > ';') { // most characters: of these only a..z change
-            if (c >= 'a' && c <= 'z')
-                *p = static_cast<char>(c - 'a' + 'A');
-        } else if (c == '\0') {
-            return nullptr;
-        } else if (cutting && c == ';') {
-            cutting = false;
-        } else if (cutting && c == ',') {
-            *p = '\0';
-            return skip_blanks(p + 1);
-        }
-    }
-}
 
 bool split_operands(OperandList& ops, char* text) {
     ops.count = 0;

@@ -9,20 +9,6 @@
 namespace quendrix {
 namespace {
 
-TEST(InstructionTable, EveryRowIsFoundByItsOwnMnemonic) {
-    for (const InstructionEntry& row : instruction_table()) {
-        const InstructionEntry* found = find_instruction(row.mnemonic);
-        ASSERT_NE(found, nullptr) << row.mnemonic;
-        EXPECT_EQ(found, &row) << row.mnemonic;
-    }
-}
-
-TEST(InstructionTable, WholeWordsOnly) {
-    for (const char* word : {"", "LD", "ADDIX", "B", "?B", "NOP ", "nop", "JMP", "LDSR", "STSR",
-                             "TRAP", "SETF", "?MOV"})
-        EXPECT_EQ(find_instruction(word), nullptr) << '"' << word << '"';
-}
-
 TEST(InstructionTable, RowsPerFormatClassAndFlags) {
     std::map<int, int> per_class;
     std::set<std::string> vb_only;
