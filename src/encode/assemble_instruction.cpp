@@ -10,7 +10,7 @@ const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& e
     OperandList& ops = ctx.operands;
     switch (entry.format_class()) {
     case FMT_REG_OR_IMM5:
-        return encode_reg_or_imm5(ctx, entry.value);
+        return encode_reg_or_imm5(ctx, entry);
     case FMT_REG_REG:
         return encode_reg_reg(ctx, entry.value);
     case FMT_NONE:

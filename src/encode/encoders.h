@@ -12,7 +12,7 @@ namespace quendrix {
 const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& entry);
 
 const char* encode_none(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_reg_or_imm5(AssemblyContext& ctx, const InstructionEntry& entry);
 const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value);
 const char* encode_imm16(AssemblyContext& ctx, std::uint16_t value);
 const char* encode_memory(AssemblyContext& ctx, std::uint16_t value, char* memory_operand,

@@ -25,10 +25,6 @@ std::optional<int> general(const AssemblyContext& ctx, int operand) {
     return parse_register(ctx, ctx.operands.text[operand]);
 }
 
-bool signed_imm5(std::uint16_t value) {
-    return value == 0x00 || value == 0x01 || value == 0x03;
-}
-
 } // namespace
 
 const char* encode_none(AssemblyContext& ctx, std::uint16_t value) {
@@ -49,7 +45,8 @@ const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value) {
     return nullptr;
 }
 
-const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value) {
+const char* encode_reg_or_imm5(AssemblyContext& ctx, const InstructionEntry& entry) {
+    const std::uint16_t value = entry.value;
     if (ctx.operands.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     // A register operand is parsed once here rather than again by encode_reg_reg.
@@ -63,8 +60,7 @@ const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value) {
     std::int32_t imm = 0;
     if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], imm))
         return message;
-    bool fits = signed_imm5(value) ? (imm >= -16 && imm <= 15) : (imm >= 0 && imm <= 31);
-    if (!fits)
+    if (!entry.immediate.fits(imm))
         return msg::IMMEDIATE_OUT_OF_RANGE;
     std::optional<int> reg2 = general(ctx, 1);
     if (!reg2)
