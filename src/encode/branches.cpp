@@ -12,8 +12,12 @@
 namespace quendrix {
 namespace {
 
+constexpr const InstructionEntry& JR = instruction_row("JR");
+constexpr const InstructionEntry& JAL = instruction_row("JAL");
+constexpr const InstructionEntry& BR = instruction_row("BR");
+
 bool is_jump(std::uint16_t code) {
-    return code == JR_OPCODE || code == JAL_OPCODE;
+    return code == JR.value || code == JAL.value;
 }
 
 } // namespace
@@ -22,26 +26,22 @@ const char* encode_branch(AssemblyContext& ctx, std::uint16_t code, std::uint32_
                           std::uint32_t target) {
     auto distance = static_cast<std::int32_t>(target - from_pc);
     if (is_jump(code)) {
-        if (distance < -0x2000000 || distance > 0x1FFFFFF)
+        if (!words::JUMP_DISPLACEMENT.fits(distance))
             return msg::JUMP_TOO_FAR;
-        auto bits = static_cast<std::uint32_t>(distance);
-        emit_half(ctx, (static_cast<std::uint32_t>(code) << 10) | ((bits >> 16) & 0x3FF));
-        emit_half(ctx, bits & 0xFFFF);
+        emit_word(ctx, words::jump(code, distance));
         return nullptr;
     }
-    if (distance < -256 || distance > 255)
+    if (!words::BRANCH_DISPLACEMENT.fits(distance))
         return msg::BRANCH_TOO_FAR;
-    emit_half(ctx, ((static_cast<std::uint32_t>(code) << 9) |
-                    (static_cast<std::uint32_t>(distance) & 0x1FF)) &
-                       0xFFFF);
+    emit_half(ctx, words::branch(code, distance));
     return nullptr;
 }
 
 void emit_inverted_branch(AssemblyContext& ctx, std::uint16_t code) {
-    if (code == BR_CODE)
+    if (code == BR.value)
         return;
     // Displacement 6 skips this halfword and the 4-byte JR after it.
-    emit_half(ctx, ((static_cast<std::uint32_t>(code ^ 8) << 9) | 6) & 0xFFFF);
+    emit_half(ctx, words::branch(code ^ CONDITION_NEGATION_BIT, 6));
 }
 
 const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry) {
@@ -64,12 +64,12 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
         if (encode_branch(ctx, code, ctx.PC, value) == nullptr)
             return nullptr;
         emit_inverted_branch(ctx, code);
-        return encode_branch(ctx, JR_OPCODE, ctx.PC, value);
+        return encode_branch(ctx, JR.value, ctx.PC, value);
     }
 
     if (is_long) {
         emit_inverted_branch(ctx, code);
-        code = JR_OPCODE;
+        code = JR.value;
     }
     add_fixup(ctx, name.view(), code, hash);
     emit_half(ctx, 0);

@@ -6,10 +6,6 @@
 
 namespace quendrix {
 
-inline constexpr std::uint16_t JR_OPCODE = 0x2A;
-inline constexpr std::uint16_t JAL_OPCODE = 0x2B;
-inline constexpr std::uint16_t BR_CODE = 0x45;
-
 // Handler of the branch and jump rows (short, long and JR/JAL).
 const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry);
 // Writes a branch (2 bytes) or jump (4 bytes) from `from_pc` to `target`, or nothing and

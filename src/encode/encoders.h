@@ -11,20 +11,20 @@ namespace quendrix {
 // Applies the /V gate and calls the encoder of the row's format class.
 const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& entry);
 
-const char* encode_none(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_none(AssemblyContext& ctx, const InstructionEntry& entry);
 const char* encode_reg_or_imm5(AssemblyContext& ctx, const InstructionEntry& entry);
-const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_imm16(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_memory(AssemblyContext& ctx, std::uint16_t value, char* memory_operand,
-                          char* register_operand);
-const char* encode_setf(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_ext_reg_reg(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_ext_reg(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_reg_reg(AssemblyContext& ctx, const InstructionEntry& entry);
+const char* encode_imm16(AssemblyContext& ctx, const InstructionEntry& entry);
+// FMT_LOAD and FMT_STORE: the row's operand order says which operand is the memory one.
+const char* encode_memory(AssemblyContext& ctx, const InstructionEntry& entry);
+const char* encode_setf(AssemblyContext& ctx, const InstructionEntry& entry);
+const char* encode_ext_reg_reg(AssemblyContext& ctx, const InstructionEntry& entry);
+const char* encode_ext_reg(AssemblyContext& ctx, const InstructionEntry& entry);
 
 // The instructions that are not table rows.
 const char* encode_jmp(AssemblyContext& ctx);
-const char* encode_system_register(AssemblyContext& ctx, std::uint16_t opcode,
-                                   const char* system_register, const char* general_register);
+// LDSR and STSR, by their encodings (encode/instruction_rows.h).
+const char* encode_system_register(AssemblyContext& ctx, const InstructionEntry& entry);
 const char* encode_ldsr(AssemblyContext& ctx);
 const char* encode_stsr(AssemblyContext& ctx);
 const char* encode_trap(AssemblyContext& ctx);

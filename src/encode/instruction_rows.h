@@ -222,5 +222,22 @@ consteval const InstructionEntry& instruction_row(std::string_view mnemonic) {
 consteval const InstructionEntry& named_instruction(std::string_view mnemonic) {
     return instruction_rows::find_row(NAMED_INSTRUCTIONS, mnemonic);
 }
+// The immediate field that every row of a class has alike, for the code that serves the
+// whole class; a class whose rows differ does not compile.
+consteval ImmediateField class_immediate(FormatClass format_class) {
+    const ImmediateField* shared = nullptr;
+    for (const InstructionEntry& entry : INSTRUCTION_TABLE) {
+        if (entry.format_class() != format_class)
+            continue;
+        if (shared != nullptr && entry.immediate != *shared)
+            throw "the rows of this class read their immediates differently";
+        shared = &entry.immediate;
+    }
+    return *shared;
+}
+// The width of the immediates of a class's rows.
+consteval std::uint8_t class_immediate_bits(FormatClass format_class) {
+    return instruction_rows::FORMAT_LAYOUTS[format_class].immediate_bits;
+}
 
 } // namespace quendrix

@@ -72,10 +72,15 @@ struct ImmediateField {
                    ? (std::int32_t{1} << (bits - 1)) - 1
                    : static_cast<std::int32_t>((std::int64_t{1} << bits) - 1);
     }
-    // Whether the field holds the value as it stands.
+    // Whether the field holds the value as it stands: moved up by -lowest(), the value
+    // has no bits above the width.
     constexpr bool fits(std::int32_t value) const {
-        return kind != ImmediateKind::NONE && value >= lowest() && value <= highest();
+        const std::uint32_t offset =
+            kind == ImmediateKind::SIGNED ? std::uint32_t{1} << (bits - 1) : 0;
+        return kind != ImmediateKind::NONE &&
+               ((static_cast<std::uint32_t>(value) + offset) >> bits) == 0;
     }
+    friend constexpr bool operator==(const ImmediateField&, const ImmediateField&) = default;
 };
 
 struct InstructionEntry {

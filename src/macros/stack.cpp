@@ -8,6 +8,13 @@
 #include "symbols/registers.h"
 
 namespace quendrix {
+namespace {
+
+constexpr const InstructionEntry& MOVEA = instruction_row("MOVEA");
+constexpr const InstructionEntry& ST_W = instruction_row("ST.W");
+constexpr const InstructionEntry& LD_W = instruction_row("LD.W");
+
+} // namespace
 
 const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operand_text) {
     const bool is_push = variant == 0;
@@ -20,7 +27,7 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
 
     std::uint64_t placeholder = 0;
     if (is_push) {
-        emit_half(ctx, words::movea(sp, sp));
+        emit_half(ctx, words::with_registers(MOVEA, sp, sp));
         placeholder = ctx.output.position();
         emit_half(ctx, 0); // the frame size, patched below once the list is read
     }
@@ -30,13 +37,13 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
         std::optional<int> reg = parse_register(ctx, operand);
         if (!reg)
             return msg::EXPECTED_REGISTER;
-        emit_half(ctx, is_push ? words::st_w(*reg, sp) : words::ld_w(*reg, sp));
+        emit_half(ctx, words::with_registers(is_push ? ST_W : LD_W, *reg, sp));
         emit_half(ctx, offset & 0xFFFF);
         offset += 4;
         operand = next;
     }
     if (!is_push) {
-        emit_half(ctx, words::movea(sp, sp));
+        emit_half(ctx, words::with_registers(MOVEA, sp, sp));
         emit_half(ctx, offset & 0xFFFF);
         return nullptr;
     }
