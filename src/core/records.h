@@ -13,6 +13,12 @@ namespace quendrix {
 inline constexpr std::size_t MAX_NAME_LENGTH = 39;
 // The line buffer holds at most this many characters.
 inline constexpr std::size_t MAX_LINE_LENGTH = 255;
+// The operand list holds at most this many operands (the data statements and stack macros
+// split their own).
+inline constexpr int MAX_OPERANDS = 3;
+// At most this many !IF levels are open at once, and at most this many source files (the
+// main file and the files it includes, one inside the other).
+inline constexpr int MAX_NESTING = 4;
 // Every buffer that holds a source line for lexing has this many readable bytes after the
 // line's terminator, so that the lexer may read and write the line in blocks of 16 bytes.
 inline constexpr std::size_t LINE_SLACK = 32;
@@ -41,12 +47,12 @@ struct Fixup {
 // The operands of the current statement; the texts point into the line buffer.
 struct OperandList {
     int count = 0;
-    std::array<char*, 3> text{};
+    std::array<char*, MAX_OPERANDS> text{};
 };
 
 struct ConditionalStack {
     int level = -1; // innermost open level, -1 when none
-    std::array<bool, 4> is_false{};
+    std::array<bool, MAX_NESTING> is_false{};
     bool skipping = false;
 };
 

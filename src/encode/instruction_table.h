@@ -5,6 +5,8 @@
 // themselves and the encodings of the instructions that are named statements (JMP,
 // LDSR, STSR, TRAP) are in encode/instruction_rows.h.
 
+#include "core/records.h"
+
 #include <array>
 #include <cstdint>
 #include <span>
@@ -55,7 +57,7 @@ enum class OperandKind : std::uint8_t {
                        // instruction's own address
     SYSTEM_REGISTER,   // a system register's number, in reg1's field (LDSR, STSR)
 };
-using OperandOrder = std::array<OperandKind, 3>;
+using OperandOrder = std::array<OperandKind, MAX_OPERANDS>;
 
 enum class ImmediateKind : std::uint8_t { NONE, SIGNED, UNSIGNED };
 

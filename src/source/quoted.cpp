@@ -7,11 +7,9 @@
 namespace quendrix {
 namespace {
 
-constexpr int MAX_INCLUDE_DEPTH = 4;
-
 void include_source(AssemblyContext& ctx, const char* quoted_name) {
     std::string name = quoted_name; // for the messages below, as written
-    if (ctx.include_depth == MAX_INCLUDE_DEPTH) {
+    if (ctx.include_depth == MAX_NESTING) {
         report_formatted(ctx, msg::TOO_MANY_INCLUDES_FMT, name.c_str());
         return;
     }
