@@ -10,6 +10,7 @@
 
 #include "core/block_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -44,6 +45,28 @@ class OutputImage {
     }
     void write(const std::uint8_t* data, std::size_t count);
 
+    // Writes bytes at an offset without moving the output position (fixups, the frame
+    // size of ?PUSH). Halfwords and words go low byte first.
+    [[gnu::always_inline]] void patch_half(std::uint64_t offset, std::uint16_t half) {
+        if ((offset >> PAGE_BITS) == cached_index_ && (offset & PAGE_MASK) != PAGE_MASK) {
+            std::uint8_t* at = cached_page_ + (offset & PAGE_MASK);
+            at[0] = static_cast<std::uint8_t>(half);
+            at[1] = static_cast<std::uint8_t>(half >> 8);
+            size_ = std::max(size_, offset + 2);
+            return;
+        }
+        const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(half),
+                                       static_cast<std::uint8_t>(half >> 8)};
+        patch(offset, bytes, sizeof bytes);
+    }
+    void patch_word(std::uint64_t offset, std::uint32_t word) {
+        const std::uint8_t bytes[4] = {
+            static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+        patch(offset, bytes, sizeof bytes);
+    }
+    void patch(std::uint64_t offset, const std::uint8_t* data, std::size_t count);
+
     std::uint64_t position() const { return position_; }
     void seek(std::uint64_t position) {
         size_ = size();
@@ -65,7 +88,9 @@ class OutputImage {
     static constexpr std::uint64_t PAGE_SIZE = std::uint64_t{1} << PAGE_BITS;
     static constexpr std::uint64_t PAGE_MASK = PAGE_SIZE - 1;
 
-    void select_page();
+    // Makes the page of the output position, or of the page index, the cached one.
+    void select_page() { select_page(position_ >> PAGE_BITS); }
+    void select_page(std::uint64_t index);
 
     std::map<std::uint64_t, std::uint8_t*> pages_;
     std::vector<ZeroedArray<std::uint8_t>> page_blocks_; // the memory of the pages
@@ -75,6 +100,7 @@ class OutputImage {
     std::uint64_t position_ = 0;
     // The size: at least size_, and the position too when writes have moved it past where
     // the last seek put it (seek_base_), so that the writes need not keep size_ up to date.
+    // A patch raises size_ to its end.
     std::uint64_t size_ = 0;
     std::uint64_t seek_base_ = 0;
 };
