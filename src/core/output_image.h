@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -46,10 +47,10 @@ class OutputImage {
     void write(const std::uint8_t* data, std::size_t count);
 
     // Writes bytes at an offset without moving the output position (fixups, the frame
-    // size of ?PUSH). Halfwords and words go low byte first.
+    // size of ?PUSH). Halfwords and words go low byte first. Inline for the common case,
+    // a patch that lies in the cached page.
     [[gnu::always_inline]] void patch_half(std::uint64_t offset, std::uint16_t half) {
-        if ((offset >> PAGE_BITS) == cached_index_ && (offset & PAGE_MASK) != PAGE_MASK) {
-            std::uint8_t* at = cached_page_ + (offset & PAGE_MASK);
+        if (std::uint8_t* at = cached_bytes(offset, 2)) {
             at[0] = static_cast<std::uint8_t>(half);
             at[1] = static_cast<std::uint8_t>(half >> 8);
             size_ = std::max(size_, offset + 2);
@@ -59,10 +60,15 @@ class OutputImage {
                                        static_cast<std::uint8_t>(half >> 8)};
         patch(offset, bytes, sizeof bytes);
     }
-    void patch_word(std::uint64_t offset, std::uint32_t word) {
+    [[gnu::always_inline]] void patch_word(std::uint64_t offset, std::uint32_t word) {
         const std::uint8_t bytes[4] = {
             static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
             static_cast<std::uint8_t>(word >> 16), static_cast<std::uint8_t>(word >> 24)};
+        if (std::uint8_t* at = cached_bytes(offset, 4)) {
+            std::memcpy(at, bytes, sizeof bytes);
+            size_ = std::max(size_, offset + 4);
+            return;
+        }
         patch(offset, bytes, sizeof bytes);
     }
     void patch(std::uint64_t offset, const std::uint8_t* data, std::size_t count);
@@ -88,6 +94,12 @@ class OutputImage {
     static constexpr std::uint64_t PAGE_SIZE = std::uint64_t{1} << PAGE_BITS;
     static constexpr std::uint64_t PAGE_MASK = PAGE_SIZE - 1;
 
+    // Where `count` bytes from `offset` lie when they are all in the cached page, or nullptr.
+    std::uint8_t* cached_bytes(std::uint64_t offset, std::uint64_t count) const {
+        if ((offset >> PAGE_BITS) != cached_index_ || (offset & PAGE_MASK) > PAGE_SIZE - count)
+            return nullptr;
+        return cached_page_ + (offset & PAGE_MASK);
+    }
     // Makes the page of the output position, or of the page index, the cached one.
     void select_page() { select_page(position_ >> PAGE_BITS); }
     void select_page(std::uint64_t index);

@@ -31,16 +31,21 @@ struct Identifier {
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
-// Kinds of fixup besides the branch codes 0x40..0x4F and the jump opcodes 0x2A, 0x2B.
-inline constexpr std::uint16_t FIXUP_HILO = 0x1000;
-inline constexpr std::uint16_t FIXUP_WORD = 0x1001;
+// What the fixup pass writes over a forward reference's placeholder.
+enum class FixupKind : std::uint8_t {
+    BRANCH, // a branch with a 9-bit displacement; the code is its branch code
+    JUMP,   // a jump with a 26-bit displacement; the code is its opcode (JR or JAL)
+    HILO,   // the immediates of a MOVHI and of the MOVEA after it: the halfword between stays
+    WORD,   // a 32-bit data word
+};
 
 struct Fixup {
     std::uint64_t file_offset; // output position of the first placeholder byte
     std::uint32_t pc;          // PC at that byte
     std::uint32_t name_hash;   // hash_name of the name, for the lookup at the end
     std::uint32_t name;        // the qualified name's place in the run's fixup name arena
-    std::uint16_t kind;
+    FixupKind kind;
+    std::uint8_t code; // BRANCH and JUMP: see FixupKind; 0 for the others
     std::uint8_t name_length;
 };
 

@@ -27,7 +27,7 @@ const char* emit_forward_load(AssemblyContext& ctx, const char* name_text, int r
     QualifiedName name;
     if (const char* message = qualify_name(ctx, name_text, name))
         return message;
-    add_fixup(ctx, name.view(), FIXUP_HILO);
+    add_fixup(ctx, name.view(), FixupKind::HILO);
     emit_half(ctx, 0);
     emit_half(ctx, words::with_registers(MOVEA, reg2, reg2));
     emit_half(ctx, 0);

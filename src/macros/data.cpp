@@ -24,7 +24,7 @@ const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
     QualifiedName name;
     if (const char* message = qualify_name(ctx, operand, name))
         return message;
-    add_fixup(ctx, name.view(), FIXUP_WORD);
+    add_fixup(ctx, name.view(), FixupKind::WORD);
     emit_word(ctx, 0);
     return nullptr;
 }
