@@ -47,11 +47,7 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
         emit_half(ctx, offset & 0xFFFF);
         return nullptr;
     }
-    std::uint64_t end = ctx.output.position();
-    ctx.output.seek(placeholder);
-    emit_half(ctx, (0u - offset) & 0xFFFF);
-    ctx.output.seek(end);
-    ctx.PC -= 2;
+    ctx.output.patch_half(placeholder, static_cast<std::uint16_t>(0u - offset));
     return nullptr;
 }
 
