@@ -36,9 +36,9 @@ const char* emit_forward_load(AssemblyContext& ctx, const char* name_text, int r
 
 } // namespace
 
-const char* load_constant(AssemblyContext& ctx, int variant) {
+const char* load_constant(AssemblyContext& ctx, LoadForm form) {
     const OperandList& ops = ctx.operands;
-    const bool is_mov = variant == 0;
+    const bool is_mov = form == LoadForm::MOV;
     if (ops.count != (is_mov ? 2 : 3))
         return msg::WRONG_OPERAND_COUNT;
     int reg1 = 0;
@@ -128,7 +128,7 @@ const char* eris_set_reg(AssemblyContext& ctx) {
     OperandList& ops = ctx.operands;
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    if (const char* message = load_constant(ctx, 0))
+    if (const char* message = load_constant(ctx, LoadForm::MOV))
         return message;
     ops.text[0] = ops.text[1];
     ops.count = 1;

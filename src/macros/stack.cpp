@@ -16,8 +16,8 @@ constexpr const InstructionEntry& LD_W = instruction_row("LD.W");
 
 } // namespace
 
-const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operand_text) {
-    const bool is_push = variant == 0;
+const char* assemble_stack_macro(AssemblyContext& ctx, StackMacro macro, char* operand_text) {
+    const bool is_push = macro == StackMacro::PUSH;
     if (operand_text == nullptr)
         return msg::EXPECTED_OPERANDS;
     const int sp = ctx.register_aliases.stack_pointer(); // parse_register of "SP"

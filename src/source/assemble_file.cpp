@@ -40,8 +40,8 @@ namespace {
 // The statements that take their raw operand text and align themselves.
 void assemble_self_aligning(AssemblyContext& ctx, const StatementWord& word, char* operand_text) {
     const char* message = word.word_class == WordClass::DATA
-                              ? assemble_data(ctx, word.variant, operand_text)
-                              : assemble_stack_macro(ctx, word.variant, operand_text);
+                              ? assemble_data(ctx, word.data_size, operand_text)
+                              : assemble_stack_macro(ctx, word.stack_macro, operand_text);
     if (message != nullptr)
         report_error(ctx, message);
 }

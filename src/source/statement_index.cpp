@@ -12,15 +12,15 @@ class StatementIndex {
     StatementIndex() {
         add({"!ENDIF", WordClass::END_IF});
         add({"!IF", WordClass::IF});
-        add({"?DB", WordClass::DATA, 0});
-        add({"?DH", WordClass::DATA, 1});
-        add({"?DW", WordClass::DATA, 2});
-        add({"?PUSH", WordClass::STACK, 0});
-        add({"?POP", WordClass::STACK, 1});
+        add({"?DB", WordClass::DATA, DataSize::BYTE});
+        add({"?DH", WordClass::DATA, DataSize::HALF});
+        add({"?DW", WordClass::DATA, DataSize::WORD});
+        add({"?PUSH", WordClass::STACK, {}, StackMacro::PUSH});
+        add({"?POP", WordClass::STACK, {}, StackMacro::POP});
         for (const InstructionEntry& row : instruction_table())
-            add({row.mnemonic, WordClass::INSTRUCTION, 0, &row});
+            add({row.mnemonic, WordClass::INSTRUCTION, {}, {}, &row});
         for (const NamedStatement& named : named_statements())
-            add({named.word, WordClass::NAMED, 0, nullptr, named.handler});
+            add({named.word, WordClass::NAMED, {}, {}, nullptr, named.handler});
     }
 
     const StatementWord* find(const WordKey& word) const {

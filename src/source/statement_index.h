@@ -5,6 +5,7 @@
 // one lookup gives the same answer as trying them in the dispatcher's order.
 
 #include "encode/instruction_table.h"
+#include "macros/macros.h"
 #include "source/named_statements.h"
 
 #include <cstdint>
@@ -17,7 +18,8 @@ enum class WordClass : std::uint8_t { END_IF, IF, DATA, STACK, INSTRUCTION, NAME
 struct StatementWord {
     std::string_view word;
     WordClass word_class;
-    int variant = 0;                               // DATA: the kind; STACK: the variant
+    DataSize data_size = DataSize::BYTE;           // DATA
+    StackMacro stack_macro = StackMacro::PUSH;     // STACK
     const InstructionEntry* instruction = nullptr; // INSTRUCTION
     StatementHandler handler = nullptr;            // NAMED
 };
