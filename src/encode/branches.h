@@ -7,7 +7,8 @@
 namespace quendrix {
 
 // Handler of the branch and jump rows (short, long and JR/JAL).
-const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry);
+const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
+                            const InstructionEntry& entry);
 // Writes a branch with the branch code (2 bytes) or a jump with the opcode (4 bytes) from
 // PC to `target`, or nothing and a message when the distance does not fit.
 const char* encode_branch(AssemblyContext& ctx, std::uint32_t code, std::uint32_t target);

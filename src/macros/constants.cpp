@@ -36,8 +36,7 @@ const char* emit_forward_load(AssemblyContext& ctx, const char* name_text, int r
 
 } // namespace
 
-const char* load_constant(AssemblyContext& ctx, LoadForm form) {
-    const OperandList& ops = ctx.operands;
+const char* load_constant(AssemblyContext& ctx, const OperandList& ops, LoadForm form) {
     const bool is_mov = form == LoadForm::MOV;
     if (ops.count != (is_mov ? 2 : 3))
         return msg::WRONG_OPERAND_COUNT;
@@ -92,8 +91,7 @@ bool emit_add_immediate(AssemblyContext& ctx, int reg, std::int32_t v) {
     return false;
 }
 
-const char* add_constant(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* add_constant(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     if (parse_register(ctx, ops.text[0]))
@@ -113,10 +111,10 @@ const char* add_constant(AssemblyContext& ctx) {
     return nullptr;
 }
 
-const char* eris_set_rrg(AssemblyContext& ctx) {
-    if (ctx.operands.count != 1)
+const char* eris_set_rrg(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> reg = parse_register(ctx, ctx.operands.text[0]);
+    std::optional<int> reg = parse_register(ctx, ops.text[0]);
     if (!reg)
         return msg::EXPECTED_REGISTER;
     emit_half(ctx, words::with_registers(OUT_H, *reg, 0));
@@ -124,15 +122,14 @@ const char* eris_set_rrg(AssemblyContext& ctx) {
     return nullptr;
 }
 
-const char* eris_set_reg(AssemblyContext& ctx) {
-    OperandList& ops = ctx.operands;
+const char* eris_set_reg(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    if (const char* message = load_constant(ctx, LoadForm::MOV))
+    if (const char* message = load_constant(ctx, ops, LoadForm::MOV))
         return message;
-    ops.text[0] = ops.text[1];
-    ops.count = 1;
-    return eris_set_rrg(ctx);
+    // The register operand, alone, is the operand of ?ERISSETRRG.
+    const OperandList register_only{1, {ops.text[1]}};
+    return eris_set_rrg(ctx, register_only);
 }
 
 } // namespace quendrix

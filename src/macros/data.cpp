@@ -57,8 +57,7 @@ const char* assemble_data(AssemblyContext& ctx, DataSize size, char* operand_tex
     return nullptr;
 }
 
-const char* reserve_space(AssemblyContext& ctx, DataSize size) {
-    const OperandList& ops = ctx.operands;
+const char* reserve_space(AssemblyContext& ctx, const OperandList& ops, DataSize size) {
     const std::uint32_t mask = alignment_mask(size);
     if (ops.count == 0 || ops.count > 2)
         return msg::WRONG_OPERAND_COUNT;
@@ -78,11 +77,11 @@ const char* reserve_space(AssemblyContext& ctx, DataSize size) {
     return nullptr;
 }
 
-const char* set_reserve_base(AssemblyContext& ctx) {
-    if (ctx.operands.count != 1)
+const char* set_reserve_base(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t value = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], value))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], value))
         return message;
     ctx.reserve_counter = static_cast<std::uint32_t>(value);
     return nullptr;

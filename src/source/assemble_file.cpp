@@ -98,15 +98,14 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line) {
     align_pc(ctx, 1);
     if (operand_state == Operands::TOO_MANY)
         fatal_statement_error(ctx, msg::TOO_MANY_OPERANDS);
-    ctx.operands = line.operands;
     if (known == nullptr) {
         report_formatted(ctx, msg::UNKNOWN_STATEMENT_FMT, ctx.where.file, ctx.where.line,
                          line.word);
         return;
     }
     const char* message = is(WordClass::INSTRUCTION)
-                              ? assemble_instruction(ctx, *known->instruction)
-                              : known->handler(ctx);
+                              ? assemble_instruction(ctx, line.operands, *known->instruction)
+                              : known->handler(ctx, line.operands);
     if (message != nullptr)
         report_error(ctx, message);
 }

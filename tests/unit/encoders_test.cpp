@@ -29,10 +29,10 @@ const char* assemble(TestContext& t, const Encoding& e) {
     t.set_operands(e.operands);
     t.ctx.vb = true;
     if (const InstructionEntry* row = find_instruction(e.mnemonic))
-        return assemble_instruction(t.ctx, *row);
+        return assemble_instruction(t.ctx, t.operands, *row);
     StatementHandler handler = find_named_statement(e.mnemonic);
     EXPECT_NE(handler, nullptr) << e.mnemonic;
-    return handler(t.ctx);
+    return handler(t.ctx, t.operands);
 }
 
 class Encodes : public ::testing::TestWithParam<Encoding> {};
@@ -102,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Encoders, VirtualBoyRowsNeedTheOptionBeforeAnyOperandCheck) {
     TestContext t;
     t.set_operands({"R1", "R2"});
-    EXPECT_STREQ(assemble_instruction(t.ctx, *find_instruction("XB")), msg::VB_WITHOUT_OPTION);
+    EXPECT_STREQ(assemble_instruction(t.ctx, t.operands, *find_instruction("XB")),
+                 msg::VB_WITHOUT_OPTION);
     EXPECT_EQ(t.bytes(), Bytes{});
 }
 
