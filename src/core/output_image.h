@@ -1,12 +1,12 @@
 #pragma once
 // The output file's bytes, kept in memory while the run assembles.
 //
-// The image is a sparse set of fixed-size pages, so seeking anywhere (the fixup pass,
-// the frame-size patch of ?PUSH, ROM patching) costs no system call, and memory grows
-// with the bytes written rather than with the offsets reached. The pages are cut from
-// blocks (core/block_list.h). `write_to` stores the image in the
-// emptied output file at the end of the run; bytes never written inside the image read as
-// zero (the file may be sparse there), and the file ends at the last byte written.
+// The image is a sparse set of fixed-size pages, so seeking or patching anywhere (the
+// fixup pass, the frame-size patch of ?PUSH, ROM patching) costs no system call, and
+// memory grows with the bytes written rather than with the offsets reached. The pages are
+// cut from blocks (core/block_list.h). `write_to` stores the image in the emptied output
+// file at the end of the run; bytes never written inside the image read as zero (the file
+// may be sparse there), and the file ends at the last byte written.
 
 #include "core/block_list.h"
 
