@@ -225,15 +225,19 @@ consteval const InstructionEntry& named_instruction(std::string_view mnemonic) {
 // The immediate field that every row of a class has alike, for the code that serves the
 // whole class; a class whose rows differ does not compile.
 consteval ImmediateField class_immediate(FormatClass format_class) {
-    const ImmediateField* shared = nullptr;
+    ImmediateField shared{};
+    bool found = false;
     for (const InstructionEntry& entry : INSTRUCTION_TABLE) {
         if (entry.format_class() != format_class)
             continue;
-        if (shared != nullptr && entry.immediate != *shared)
+        if (found && entry.immediate != shared)
             throw "the rows of this class read their immediates differently";
-        shared = &entry.immediate;
+        shared = entry.immediate;
+        found = true;
     }
-    return *shared;
+    if (!found)
+        throw "no row has this class";
+    return shared;
 }
 // The width of the immediates of a class's rows.
 consteval std::uint8_t class_immediate_bits(FormatClass format_class) {
