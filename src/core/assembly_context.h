@@ -64,7 +64,6 @@ struct AssemblyContext {
     ConditionalStack conditionals;
     int include_depth = 0;
 
-    OperandList operands;
     SourcePosition where;
 
     std::FILE* out = stdout;

@@ -6,8 +6,7 @@
 
 namespace quendrix {
 
-const char* define_constant(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* define_constant(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t value = 0;

@@ -32,7 +32,7 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
                                 bool undefined_as_zero = false);
 
 // !CONST name, expression
-const char* define_constant(AssemblyContext& ctx);
+const char* define_constant(AssemblyContext& ctx, const OperandList& ops);
 // The /I option: defines name with the literal value; a failure is fatal.
 void define_option_value(AssemblyContext& ctx, std::string name, std::string value);
 

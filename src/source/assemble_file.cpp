@@ -40,8 +40,8 @@ namespace {
 // The statements that take their raw operand text and align themselves.
 void assemble_self_aligning(AssemblyContext& ctx, const StatementWord& word, char* operand_text) {
     const char* message = word.word_class == WordClass::DATA
-                              ? assemble_data(ctx, word.variant, operand_text)
-                              : assemble_stack_macro(ctx, word.variant, operand_text);
+                              ? assemble_data(ctx, word.data_size, operand_text)
+                              : assemble_stack_macro(ctx, word.stack_macro, operand_text);
     if (message != nullptr)
         report_error(ctx, message);
 }
@@ -98,12 +98,11 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line) {
     align_pc(ctx, 1);
     if (operand_state == Operands::TOO_MANY)
         fatal_statement_error(ctx, msg::TOO_MANY_OPERANDS);
-    ctx.operands = line.operands;
     const char* message = nullptr;
     if (is(WordClass::INSTRUCTION)) {
-        message = assemble_instruction(ctx, *known->instruction);
+        message = assemble_instruction(ctx, line.operands, *known->instruction);
     } else if (is(WordClass::NAMED)) {
-        message = known->handler(ctx);
+        message = known->handler(ctx, line.operands);
     } else {
         // Also a quoted-operand statement without its quoted text.
         report_formatted(ctx, msg::UNKNOWN_STATEMENT_FMT, ctx.where.file, ctx.where.line,

@@ -8,7 +8,7 @@
 
 namespace quendrix {
 
-using StatementHandler = const char* (*)(AssemblyContext&);
+using StatementHandler = const char* (*)(AssemblyContext&, const OperandList&);
 
 struct NamedStatement {
     std::string_view word;

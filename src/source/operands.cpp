@@ -9,7 +9,7 @@ namespace quendrix {
 bool split_operands(OperandList& ops, char* text) {
     ops.count = 0;
     while (text != nullptr) {
-        if (ops.count == 3)
+        if (ops.count == MAX_OPERANDS)
             return true;
         ops.text[ops.count++] = text;
         text = next_upcased_operand(text);
@@ -24,7 +24,7 @@ OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
         return OperandSplit::DONE;
     // The first three commas are noted rather than cut, so that a quote found later leaves
     // the text as it was apart from its upper case, which the quoted path does not mind.
-    std::array<char*, 3> commas{};
+    std::array<char*, MAX_OPERANDS> commas{};
     std::size_t comma_count = 0;
     char* text_end = rest; // just after the last character that is not a blank
     for (char* p = rest;; p += BLOCK) {
@@ -53,7 +53,7 @@ OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
         char* next = skip_blanks(commas[i] + 1);
         if (next == nullptr)
             break;
-        if (ops.count == 3)
+        if (ops.count == MAX_OPERANDS)
             return OperandSplit::TOO_MANY;
         ops.text[ops.count++] = next;
     }

@@ -9,9 +9,6 @@ namespace quendrix {
 // Fills the operand list from the operand text (nullptr for none), upper-casing each operand;
 // returns true when the text holds more than three operands.
 bool split_operands(OperandList& ops, char* text);
-inline bool split_operands(AssemblyContext& ctx, char* text) {
-    return split_operands(ctx.operands, text);
-}
 
 enum class OperandSplit { DONE, TOO_MANY, HAS_QUOTE };
 // The same for the text after a statement word's blank (or nullptr) when neither the word

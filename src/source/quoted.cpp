@@ -7,11 +7,9 @@
 namespace quendrix {
 namespace {
 
-constexpr int MAX_INCLUDE_DEPTH = 4;
-
 void include_source(AssemblyContext& ctx, const char* quoted_name) {
     std::string name = quoted_name; // for the messages below, as written
-    if (ctx.include_depth == MAX_INCLUDE_DEPTH) {
+    if (ctx.include_depth == MAX_NESTING) {
         report_formatted(ctx, msg::TOO_MANY_INCLUDES_FMT, name.c_str());
         return;
     }
@@ -35,7 +33,7 @@ bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, const Sta
         return false; // the operand text now ends where the closing quote stood
     const char* text = operand_text + 1;
 
-    switch (static_cast<QuotedStatement>(known->variant)) {
+    switch (known->quoted) {
     case QuotedStatement::CSTRING:
         emit_text(ctx, text);
         emit_byte(ctx, 0);

@@ -12,15 +12,15 @@ class StatementIndex {
     StatementIndex() {
         add({"!ENDIF", WordClass::END_IF});
         add({"!IF", WordClass::IF});
-        add({"?DB", WordClass::DATA, 0});
-        add({"?DH", WordClass::DATA, 1});
-        add({"?DW", WordClass::DATA, 2});
-        add({"?PUSH", WordClass::STACK, 0});
-        add({"?POP", WordClass::STACK, 1});
+        add({"?DB", WordClass::DATA, DataSize::BYTE});
+        add({"?DH", WordClass::DATA, DataSize::HALF});
+        add({"?DW", WordClass::DATA, DataSize::WORD});
+        add({"?PUSH", WordClass::STACK, {}, StackMacro::PUSH});
+        add({"?POP", WordClass::STACK, {}, StackMacro::POP});
         for (const InstructionEntry& row : instruction_table())
-            add({row.mnemonic, WordClass::INSTRUCTION, 0, &row});
+            add({row.mnemonic, WordClass::INSTRUCTION, {}, {}, {}, &row});
         for (const NamedStatement& named : named_statements())
-            add({named.word, WordClass::NAMED, 0, nullptr, named.handler});
+            add({named.word, WordClass::NAMED, {}, {}, {}, nullptr, named.handler});
         add_quoted("?CSTRING", QuotedStatement::CSTRING);
         add_quoted("!INCLUDE", QuotedStatement::INCLUDE);
         add_quoted("?PSTRING", QuotedStatement::PSTRING);
@@ -77,7 +77,7 @@ class StatementIndex {
         return words_.size() - 1;
     }
     std::size_t add_quoted(std::string_view word, QuotedStatement kind) {
-        return add({word, WordClass::QUOTED, static_cast<int>(kind)});
+        return add({word, WordClass::QUOTED, {}, {}, kind});
     }
 
     std::vector<Entry> words_;

@@ -6,6 +6,7 @@
 // the dispatcher's order.
 
 #include "encode/instruction_table.h"
+#include "macros/macros.h"
 #include "source/named_statements.h"
 
 #include <cstdint>
@@ -22,9 +23,11 @@ enum class QuotedStatement : std::uint8_t { CSTRING, INCLUDE, PSTRING, STRING, I
 struct StatementWord {
     std::string_view word;
     WordClass word_class;
-    int variant = 0; // DATA: the kind; STACK: the variant; QUOTED: the QuotedStatement
-    const InstructionEntry* instruction = nullptr; // INSTRUCTION
-    StatementHandler handler = nullptr;            // NAMED
+    DataSize data_size = DataSize::BYTE;              // DATA
+    StackMacro stack_macro = StackMacro::PUSH;        // STACK
+    QuotedStatement quoted = QuotedStatement::STRING; // QUOTED
+    const InstructionEntry* instruction = nullptr;    // INSTRUCTION
+    StatementHandler handler = nullptr;               // NAMED
 };
 
 // A statement word packed into two numbers, its first byte lowest, as the dispatcher builds

@@ -62,8 +62,7 @@ std::optional<int> parse_system_register(const char* text) {
     return std::nullopt;
 }
 
-const char* define_alias(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* define_alias(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     std::optional<int> reg = parse_register(ctx, ops.text[0]);
@@ -76,8 +75,7 @@ const char* define_alias(AssemblyContext& ctx) {
     return nullptr;
 }
 
-const char* remove_alias(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* remove_alias(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
     std::optional<int> reg = parse_register(ctx, ops.text[0]);

@@ -52,7 +52,7 @@ inline std::optional<int> parse_register(const AssemblyContext& ctx, const char*
 std::optional<int> parse_system_register(const char* text);
 
 // Statement handlers; each returns a message or nullptr.
-const char* define_alias(AssemblyContext& ctx);
-const char* remove_alias(AssemblyContext& ctx);
+const char* define_alias(AssemblyContext& ctx, const OperandList& ops);
+const char* remove_alias(AssemblyContext& ctx, const OperandList& ops);
 
 } // namespace quendrix

@@ -31,9 +31,9 @@ const char* assemble(TestContext& t, const Encoding& e) {
     const StatementWord* word = find_statement_word(WordKey::of(e.mnemonic));
     EXPECT_NE(word, nullptr) << e.mnemonic;
     if (word->word_class == WordClass::INSTRUCTION)
-        return assemble_instruction(t.ctx, *word->instruction);
+        return assemble_instruction(t.ctx, t.operands, *word->instruction);
     EXPECT_EQ(word->word_class, WordClass::NAMED) << e.mnemonic;
-    return word->handler(t.ctx);
+    return word->handler(t.ctx, t.operands);
 }
 
 class Encodes : public ::testing::TestWithParam<Encoding> {};
@@ -105,7 +105,7 @@ TEST(Encoders, VirtualBoyRowsNeedTheOptionBeforeAnyOperandCheck) {
     t.set_operands({"R1", "R2"});
     const StatementWord* xb = find_statement_word(WordKey::of("XB"));
     ASSERT_NE(xb, nullptr);
-    EXPECT_STREQ(assemble_instruction(t.ctx, *xb->instruction), msg::VB_WITHOUT_OPTION);
+    EXPECT_STREQ(assemble_instruction(t.ctx, t.operands, *xb->instruction), msg::VB_WITHOUT_OPTION);
     EXPECT_EQ(t.bytes(), Bytes{});
 }
 

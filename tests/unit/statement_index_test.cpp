@@ -36,27 +36,28 @@ TEST(StatementIndex, EveryNamedStatementIsFoundWithItsHandler) {
 TEST(StatementIndex, TheWordsOfTheDispatcherItself) {
     struct {
         const char* word;
-        WordClass word_class;
-        int variant;
+        StatementWord expected; // the word aside
     } words[] = {
-        {"!ENDIF", WordClass::END_IF, 0},
-        {"!IF", WordClass::IF, 0},
-        {"?CSTRING", WordClass::QUOTED, static_cast<int>(QuotedStatement::CSTRING)},
-        {"!INCLUDE", WordClass::QUOTED, static_cast<int>(QuotedStatement::INCLUDE)},
-        {"?PSTRING", WordClass::QUOTED, static_cast<int>(QuotedStatement::PSTRING)},
-        {"?STRING", WordClass::QUOTED, static_cast<int>(QuotedStatement::STRING)},
-        {"!INCRAW", WordClass::QUOTED, static_cast<int>(QuotedStatement::INCRAW)},
-        {"?DB", WordClass::DATA, 0},
-        {"?DH", WordClass::DATA, 1},
-        {"?DW", WordClass::DATA, 2},
-        {"?PUSH", WordClass::STACK, 0},
-        {"?POP", WordClass::STACK, 1},
+        {"!ENDIF", {{}, WordClass::END_IF}},
+        {"!IF", {{}, WordClass::IF}},
+        {"?CSTRING", {{}, WordClass::QUOTED, {}, {}, QuotedStatement::CSTRING}},
+        {"!INCLUDE", {{}, WordClass::QUOTED, {}, {}, QuotedStatement::INCLUDE}},
+        {"?PSTRING", {{}, WordClass::QUOTED, {}, {}, QuotedStatement::PSTRING}},
+        {"?STRING", {{}, WordClass::QUOTED, {}, {}, QuotedStatement::STRING}},
+        {"!INCRAW", {{}, WordClass::QUOTED, {}, {}, QuotedStatement::INCRAW}},
+        {"?DB", {{}, WordClass::DATA, DataSize::BYTE}},
+        {"?DH", {{}, WordClass::DATA, DataSize::HALF}},
+        {"?DW", {{}, WordClass::DATA, DataSize::WORD}},
+        {"?PUSH", {{}, WordClass::STACK, {}, StackMacro::PUSH}},
+        {"?POP", {{}, WordClass::STACK, {}, StackMacro::POP}},
     };
     for (const auto& w : words) {
         const StatementWord* found = find(w.word);
         ASSERT_NE(found, nullptr) << w.word;
-        EXPECT_EQ(found->word_class, w.word_class) << w.word;
-        EXPECT_EQ(found->variant, w.variant) << w.word;
+        EXPECT_EQ(found->word_class, w.expected.word_class) << w.word;
+        EXPECT_EQ(found->data_size, w.expected.data_size) << w.word;
+        EXPECT_EQ(found->stack_macro, w.expected.stack_macro) << w.word;
+        EXPECT_EQ(found->quoted, w.expected.quoted) << w.word;
     }
 }
 
