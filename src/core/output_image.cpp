@@ -21,18 +21,8 @@ void OutputImage::select_page(std::uint64_t index) {
 }
 
 void OutputImage::write(const std::uint8_t* data, std::size_t count) {
-    while (count > 0) {
-        if ((position_ >> PAGE_BITS) != cached_index_)
-            select_page();
-        std::uint64_t in_page = position_ & PAGE_MASK;
-        std::size_t chunk =
-            static_cast<std::size_t>(std::min<std::uint64_t>(count, PAGE_SIZE - in_page));
-        std::memcpy(cached_page_ + in_page, data, chunk);
-        data += chunk;
-        count -= chunk;
-        position_ += chunk;
-    }
-    size_ = std::max(size_, position_);
+    patch(position_, data, count);
+    position_ += count;
 }
 
 void OutputImage::patch(std::uint64_t offset, const std::uint8_t* data, std::size_t count) {
