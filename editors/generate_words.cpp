@@ -31,24 +31,30 @@ struct Word {
     std::string text;
 };
 
-// Words that the dispatcher compares by name before the tables: the conditional
-// directives, the data statements and the stack macros (all in the statement word
-// index), and the statements recognised by their quoted operand (in none of the tables).
+// Words of the statement word index that are in none of the tables: the conditional
+// directives, the data statements, the stack macros and the statements that take a quoted
+// operand (every word that begins with !INCRAW is !INCRAW).
 struct ByName {
     const char* word;
     const char* kind;
-    bool indexed;
     WordClass word_class;
 };
 constexpr ByName BY_NAME[] = {
-    {"!IF", "directive", true, WordClass::IF}, {"!ENDIF", "directive", true, WordClass::END_IF},
-    {"?DB", "data", true, WordClass::DATA},    {"?DH", "data", true, WordClass::DATA},
-    {"?DW", "data", true, WordClass::DATA},    {"?PUSH", "macro", true, WordClass::STACK},
-    {"?POP", "macro", true, WordClass::STACK}, {"?STRING", "string", false, {}},
-    {"?CSTRING", "string", false, {}},         {"?PSTRING", "string", false, {}},
-    {"!INCLUDE", "directive", false, {}},      {"!INCRAW", "directive", false, {}},
-    {"!INCRAWB", "directive", false, {}},      {"!INCRAWH", "directive", false, {}},
-    {"!INCRAWW", "directive", false, {}},
+    {"!IF", "directive", WordClass::IF},
+    {"!ENDIF", "directive", WordClass::END_IF},
+    {"?DB", "data", WordClass::DATA},
+    {"?DH", "data", WordClass::DATA},
+    {"?DW", "data", WordClass::DATA},
+    {"?PUSH", "macro", WordClass::STACK},
+    {"?POP", "macro", WordClass::STACK},
+    {"?STRING", "string", WordClass::QUOTED},
+    {"?CSTRING", "string", WordClass::QUOTED},
+    {"?PSTRING", "string", WordClass::QUOTED},
+    {"!INCLUDE", "directive", WordClass::QUOTED},
+    {"!INCRAW", "directive", WordClass::QUOTED},
+    {"!INCRAWB", "directive", WordClass::QUOTED},
+    {"!INCRAWH", "directive", WordClass::QUOTED},
+    {"!INCRAWW", "directive", WordClass::QUOTED},
 };
 
 // A statement word's kind by its first character: "!" directives, "?" the assembler's
@@ -70,8 +76,7 @@ std::vector<Word> collect_words() {
         words.push_back({kind_of_statement(named.word, false), std::string(named.word)});
     for (const ByName& entry : BY_NAME) {
         const StatementWord* found = find_statement_word(WordKey::of(entry.word));
-        if (entry.indexed ? (found == nullptr || found->word_class != entry.word_class)
-                          : found != nullptr)
+        if (found == nullptr || found->word_class != entry.word_class)
             throw std::runtime_error(std::string("the dispatcher no longer treats ") + entry.word +
                                      " as this program expects");
         words.push_back({entry.kind, entry.word});

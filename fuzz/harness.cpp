@@ -415,7 +415,7 @@ RunResult run_once(const RunPlan& plan) {
     if (!usage) {
         source = plan.args[0];
         output = plan.args[1];
-        roms = template_names(std::span(plan.args).subspan(2));
+        roms = template_names(read_options(std::span(plan.args).subspan(2)));
     }
     const bool output_is_source = !usage && same_file(output, source);
     bool output_is_rom = false;
@@ -488,7 +488,8 @@ bool is_runnable(const RunPlan& plan) {
     if (plan.args.size() >= 2 && !plan.args[0].starts_with("/?")) {
         if (!is_safe_input_name(plan.args[0]) || !is_safe_output_name(plan.args[1]))
             return false;
-        std::vector<std::string> roms = template_names(std::span(plan.args).subspan(2));
+        std::vector<std::string> roms =
+            template_names(read_options(std::span(plan.args).subspan(2)));
         for (const std::string& rom : roms)
             if (!is_safe_input_name(rom))
                 return false;

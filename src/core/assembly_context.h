@@ -1,5 +1,10 @@
 #pragma once
 // The single assembly state of a run, and the output helpers that every statement uses.
+//
+// Layers (tests/layers_test.cmake): core/ holds the three at the bottom. The basics
+// (records.h, messages.h, text.h, fatal.h, block_list.h) use nothing of the project; the
+// stores (output_image.h, input_file.h, text_arena.h, and the identifier and alias tables
+// of symbols/) use the basics; this context holds the stores. Every layer above uses it.
 
 #include "core/block_list.h"
 #include "core/input_file.h"
@@ -59,7 +64,6 @@ struct AssemblyContext {
     ConditionalStack conditionals;
     int include_depth = 0;
 
-    OperandList operands;
     SourcePosition where;
 
     std::FILE* out = stdout;

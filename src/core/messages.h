@@ -27,6 +27,8 @@ inline constexpr char OUTPUT_IS_SOURCE[] =
     "Output file is the source file; refusing to overwrite it";
 inline constexpr char OUTPUT_IS_TEMPLATE[] =
     "Output file is the template ROM file; refusing to overwrite it";
+// Memory ran out where nothing more particular could be said.
+inline constexpr char OUT_OF_MEMORY[] = "Out of memory";
 
 // Source reader.
 inline constexpr char STATEMENT_FMT[] = "%s, line %d: %s\n";

@@ -5,9 +5,9 @@
 
 namespace quendrix {
 
-void OutputImage::select_page() {
-    cached_index_ = position_ >> PAGE_BITS;
-    std::uint8_t*& page = pages_[cached_index_];
+void OutputImage::select_page(std::uint64_t index) {
+    cached_index_ = index;
+    std::uint8_t*& page = pages_[index];
     if (page == nullptr) {
         constexpr std::size_t PAGES_PER_BLOCK = BLOCK_BYTES / PAGE_SIZE;
         if (pages_left_ == 0) {
@@ -21,18 +21,23 @@ void OutputImage::select_page() {
 }
 
 void OutputImage::write(const std::uint8_t* data, std::size_t count) {
+    patch(position_, data, count);
+    position_ += count;
+}
+
+void OutputImage::patch(std::uint64_t offset, const std::uint8_t* data, std::size_t count) {
+    size_ = std::max(size_, offset + count);
     while (count > 0) {
-        if ((position_ >> PAGE_BITS) != cached_index_)
-            select_page();
-        std::uint64_t in_page = position_ & PAGE_MASK;
+        if ((offset >> PAGE_BITS) != cached_index_)
+            select_page(offset >> PAGE_BITS);
+        std::uint64_t in_page = offset & PAGE_MASK;
         std::size_t chunk =
             static_cast<std::size_t>(std::min<std::uint64_t>(count, PAGE_SIZE - in_page));
         std::memcpy(cached_page_ + in_page, data, chunk);
         data += chunk;
         count -= chunk;
-        position_ += chunk;
+        offset += chunk;
     }
-    size_ = std::max(size_, position_);
 }
 
 std::uint8_t OutputImage::at(std::uint64_t offset) const {

@@ -13,6 +13,12 @@ namespace quendrix {
 inline constexpr std::size_t MAX_NAME_LENGTH = 39;
 // The line buffer holds at most this many characters.
 inline constexpr std::size_t MAX_LINE_LENGTH = 255;
+// The operand list holds at most this many operands (the data statements and stack macros
+// split their own).
+inline constexpr int MAX_OPERANDS = 3;
+// At most this many !IF levels are open at once, and at most this many source files (the
+// main file and the files it includes, one inside the other).
+inline constexpr int MAX_NESTING = 4;
 // Every buffer that holds a source line for lexing has this many readable bytes after the
 // line's terminator, so that the lexer may read and write the line in blocks of 16 bytes.
 inline constexpr std::size_t LINE_SLACK = 32;
@@ -25,28 +31,33 @@ struct Identifier {
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
-// Kinds of fixup besides the branch codes 0x40..0x4F and the jump opcodes 0x2A, 0x2B.
-inline constexpr std::uint16_t FIXUP_HILO = 0x1000;
-inline constexpr std::uint16_t FIXUP_WORD = 0x1001;
+// What the fixup pass writes over a forward reference's placeholder.
+enum class FixupKind : std::uint8_t {
+    BRANCH, // a branch with a 9-bit displacement; the code is its branch code
+    JUMP,   // a jump with a 26-bit displacement; the code is its opcode (JR or JAL)
+    HILO,   // the immediates of a MOVHI and of the MOVEA after it: the halfword between stays
+    WORD,   // a 32-bit data word
+};
 
 struct Fixup {
     std::uint64_t file_offset; // output position of the first placeholder byte
     std::uint32_t pc;          // PC at that byte
     std::uint32_t name_hash;   // hash_name of the name, for the lookup at the end
     std::uint32_t name;        // the qualified name's place in the run's fixup name arena
-    std::uint16_t kind;
+    FixupKind kind;
+    std::uint8_t code; // BRANCH and JUMP: see FixupKind; 0 for the others
     std::uint8_t name_length;
 };
 
 // The operands of the current statement; the texts point into the line buffer.
 struct OperandList {
     int count = 0;
-    std::array<char*, 3> text{};
+    std::array<char*, MAX_OPERANDS> text{};
 };
 
 struct ConditionalStack {
     int level = -1; // innermost open level, -1 when none
-    std::array<bool, 4> is_false{};
+    std::array<bool, MAX_NESTING> is_false{};
     bool skipping = false;
 };
 

@@ -1,10 +1,13 @@
 #include "driver/options.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
 #include "expr/expressions.h"
 #include "output/placement.h"
 #include "symbols/identifiers.h"
+
+#include <algorithm>
 
 namespace quendrix {
 namespace {
@@ -22,50 +25,51 @@ constexpr OptionEntry OPTIONS[] = {
     {'V', 0, [](AssemblyContext& ctx, std::span<const std::string>) { ctx.vb = true; }},
 };
 
-char upcase(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+// The row of an option letter (upper case), or nullptr.
+const OptionEntry* find_option(char letter) {
+    for (const OptionEntry& row : OPTIONS)
+        if (row.letter == letter)
+            return &row;
+    return nullptr;
 }
 
 } // namespace
 
-const OptionEntry* find_option(const std::string& argument) {
-    char letter = argument.size() > 1 ? upcase(argument[1]) : '\0';
-    for (const OptionEntry& option : OPTIONS)
-        if (option.letter == letter)
-            return &option;
-    return nullptr;
-}
-
-void scan_options(AssemblyContext& ctx, std::span<const std::string> args) {
+std::vector<OptionUse> read_options(std::span<const std::string> args) {
+    std::vector<OptionUse> uses;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& argument = args[i];
         if (argument.empty() || argument[0] != SWITCH_CHAR)
             continue; // plain words are skipped silently
-        const OptionEntry* option = find_option(argument);
-        if (option == nullptr) {
-            report_formatted(ctx, msg::UNKNOWN_PARAMETER_FMT, argument.c_str());
+        const char letter = argument.size() > 1 ? upcase(argument[1]) : '\0';
+        const OptionEntry* option = find_option(letter);
+        const std::size_t count =
+            option == nullptr
+                ? 0
+                : std::min(static_cast<std::size_t>(option->values), args.size() - i - 1);
+        uses.push_back({&argument, option, args.subspan(i + 1, count)});
+        i += count;
+    }
+    return uses;
+}
+
+void apply_options(AssemblyContext& ctx, std::span<const OptionUse> options) {
+    for (const OptionUse& use : options) {
+        if (use.option == nullptr) {
+            report_formatted(ctx, msg::UNKNOWN_PARAMETER_FMT, use.argument->c_str());
             continue;
         }
-        auto count = static_cast<std::size_t>(option->values);
-        if (i + count >= args.size())
+        if (use.values.size() < static_cast<std::size_t>(use.option->values))
             fatal_error(ctx, msg::UNEXPECTED_END_OF_COMMAND_LINE);
-        option->handler(ctx, args.subspan(i + 1, count));
-        i += count; // the values are never scanned as options
+        use.option->handler(ctx, use.values);
     }
 }
 
-std::vector<std::string> template_names(std::span<const std::string> args) {
+std::vector<std::string> template_names(std::span<const OptionUse> options) {
     std::vector<std::string> names;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i].empty() || args[i][0] != SWITCH_CHAR)
-            continue;
-        const OptionEntry* option = find_option(args[i]);
-        if (option == nullptr)
-            continue;
-        if (option->letter == 'H' && i + 1 < args.size())
-            names.push_back(args[i + 1]);
-        i += static_cast<std::size_t>(option->values);
-    }
+    for (const OptionUse& use : options)
+        if (use.option != nullptr && use.option->letter == 'H' && !use.values.empty())
+            names.push_back(use.values[0]);
     return names;
 }
 

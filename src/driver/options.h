@@ -19,13 +19,24 @@ struct OptionEntry {
 
 inline constexpr char SWITCH_CHAR = '/';
 
-// The row of an option argument, or nullptr for an unknown letter.
-const OptionEntry* find_option(const std::string& argument);
+// One option of the command line: its row and the values that follow it.
+struct OptionUse {
+    const std::string* argument; // the whole argument, as written
+    const OptionEntry* option;   // nullptr for an unknown letter
+    // The values it consumes; fewer than the row asks for when the command line ends first.
+    std::span<const std::string> values;
+};
 
-// Applies the options from args[first] on, left to right.
-void scan_options(AssemblyContext& ctx, std::span<const std::string> args);
+// The one walk over the options (the arguments after the two file names), left to right:
+// plain words are skipped, and the values that an option consumes are never taken as
+// options. The uses point into `args`.
+std::vector<OptionUse> read_options(std::span<const std::string> args);
 
-// The template ROM names that /H options will read, found without applying anything.
-std::vector<std::string> template_names(std::span<const std::string> args);
+// Applies the options in order: an unknown letter is reported and skipped, an option
+// without its values ends the run.
+void apply_options(AssemblyContext& ctx, std::span<const OptionUse> options);
+
+// The template ROM names that the /H options will read, found without applying anything.
+std::vector<std::string> template_names(std::span<const OptionUse> options);
 
 } // namespace quendrix

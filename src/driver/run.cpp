@@ -1,6 +1,5 @@
 #include "driver/run.h"
 
-#include "core/fatal.h"
 #include "core/messages.h"
 #include "driver/options.h"
 #include "driver/report.h"
@@ -10,7 +9,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -32,7 +30,7 @@ bool same_existing_file(const std::string& output, const std::string& input) {
 
 // Creating the output empties it: refuse when it is one of the run's own inputs.
 void refuse_to_overwrite_inputs(AssemblyContext& ctx, const std::string& source,
-                                const std::string& output, std::span<const std::string> options) {
+                                const std::string& output, std::span<const OptionUse> options) {
     if (same_existing_file(output, source))
         fatal_error(ctx, msg::OUTPUT_IS_SOURCE);
     for (const std::string& rom : template_names(options))
@@ -74,26 +72,21 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     reset_register_aliases(ctx);
     const std::string source = argv[1];
     const std::string output_name = argv[2];
-    const std::vector<std::string> options(argv + 3, argv + argc);
+    const std::vector<std::string> arguments(argv + 3, argv + argc);
+    const std::vector<OptionUse> options = read_options(arguments);
 
     OutputFile output;
-    int status = 0;
-    try {
+    int status = run_steps(ctx, [&] {
         refuse_to_overwrite_inputs(ctx, source, output_name, options);
         output = open_output(output_name);
         if (!output)
             fatal_error(ctx, msg::CANT_OPEN_OUTPUT);
-        scan_options(ctx, options);
+        apply_options(ctx, options);
         ctx.PC = 0;
         if (assemble_file(ctx, source))
             fatal_error(ctx, msg::CANT_OPEN_INPUT);
         resolve_fixups(ctx);
-    } catch (const FatalError& fatal) {
-        status = fatal.status;
-    } catch (const std::bad_alloc&) {
-        report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
-        status = 1;
-    }
+    });
     // Whatever was assembled is kept, also after a fatal error.
     if (output && !write_output(ctx, std::move(output))) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);

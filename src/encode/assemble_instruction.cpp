@@ -4,32 +4,31 @@
 
 namespace quendrix {
 
-const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& entry) {
+const char* assemble_instruction(AssemblyContext& ctx, const OperandList& ops,
+                                 const InstructionEntry& entry) {
     if ((entry.format & FLAG_VB_ONLY) != 0 && !ctx.vb)
         return msg::VB_WITHOUT_OPTION;
-    OperandList& ops = ctx.operands;
     switch (entry.format_class()) {
     case FMT_REG_OR_IMM5:
-        return encode_reg_or_imm5(ctx, entry.value);
+        return encode_reg_or_imm5(ctx, ops, entry);
     case FMT_REG_REG:
-        return encode_reg_reg(ctx, entry.value);
+        return encode_reg_reg(ctx, ops, entry);
     case FMT_NONE:
-        return encode_none(ctx, entry.value);
+        return encode_none(ctx, ops, entry);
     case FMT_BRANCH:
     case FMT_JUMP:
-        return assemble_branch(ctx, entry);
+        return assemble_branch(ctx, ops, entry);
     case FMT_IMM16:
-        return encode_imm16(ctx, entry.value);
+        return encode_imm16(ctx, ops, entry);
     case FMT_LOAD:
-        return encode_memory(ctx, entry.value, ops.text[0], ops.text[1]);
     case FMT_STORE:
-        return encode_memory(ctx, entry.value, ops.text[1], ops.text[0]);
+        return encode_memory(ctx, ops, entry);
     case FMT_SETF:
-        return encode_setf(ctx, entry.value);
+        return encode_setf(ctx, ops, entry);
     case FMT_EXT_REG_REG:
-        return encode_ext_reg_reg(ctx, entry.value);
+        return encode_ext_reg_reg(ctx, ops, entry);
     case FMT_EXT_REG:
-        return encode_ext_reg(ctx, entry.value);
+        return encode_ext_reg(ctx, ops, entry);
     }
     return nullptr;
 }

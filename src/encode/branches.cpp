@@ -12,44 +12,62 @@
 namespace quendrix {
 namespace {
 
-bool is_jump(std::uint16_t code) {
-    return code == JR_OPCODE || code == JAL_OPCODE;
+constexpr const InstructionEntry& JR = instruction_row("JR");
+constexpr const InstructionEntry& BR = instruction_row("BR");
+
+// The halfword of a branch over `distance`, or the message when it does not reach.
+const char* branch_halfword(std::uint32_t code, std::int32_t distance, std::uint32_t& half) {
+    if (!words::BRANCH_DISPLACEMENT.fits(distance))
+        return msg::BRANCH_TOO_FAR;
+    half = words::branch(code, distance);
+    return nullptr;
+}
+
+// The two halfwords of a jump over `distance`, or the message when it does not reach.
+const char* jump_words(std::uint32_t opcode, std::int32_t distance, std::uint32_t& both) {
+    if (!words::JUMP_DISPLACEMENT.fits(distance))
+        return msg::JUMP_TOO_FAR;
+    both = words::jump(opcode, distance);
+    return nullptr;
+}
+
+std::int32_t distance_to(std::uint32_t target, std::uint32_t from_pc) {
+    return static_cast<std::int32_t>(target - from_pc);
 }
 
 } // namespace
 
-const char* encode_branch(AssemblyContext& ctx, std::uint16_t code, std::uint32_t from_pc,
-                          std::uint32_t target) {
-    auto distance = static_cast<std::int32_t>(target - from_pc);
-    if (is_jump(code)) {
-        if (distance < -0x2000000 || distance > 0x1FFFFFF)
-            return msg::JUMP_TOO_FAR;
-        auto bits = static_cast<std::uint32_t>(distance);
-        emit_half(ctx, (static_cast<std::uint32_t>(code) << 10) | ((bits >> 16) & 0x3FF));
-        emit_half(ctx, bits & 0xFFFF);
-        return nullptr;
-    }
-    if (distance < -256 || distance > 255)
-        return msg::BRANCH_TOO_FAR;
-    emit_half(ctx, ((static_cast<std::uint32_t>(code) << 9) |
-                    (static_cast<std::uint32_t>(distance) & 0x1FF)) &
-                       0xFFFF);
+const char* encode_branch(AssemblyContext& ctx, std::uint32_t code, std::uint32_t target) {
+    std::uint32_t half = 0;
+    if (const char* message = branch_halfword(code, distance_to(target, ctx.PC), half))
+        return message;
+    emit_half(ctx, half);
     return nullptr;
 }
 
-void emit_inverted_branch(AssemblyContext& ctx, std::uint16_t code) {
-    if (code == BR_CODE)
-        return;
-    // Displacement 6 skips this halfword and the 4-byte JR after it.
-    emit_half(ctx, ((static_cast<std::uint32_t>(code ^ 8) << 9) | 6) & 0xFFFF);
+const char* encode_jump(AssemblyContext& ctx, std::uint32_t opcode, std::uint32_t target) {
+    std::uint32_t both = 0;
+    if (const char* message = jump_words(opcode, distance_to(target, ctx.PC), both))
+        return message;
+    emit_word(ctx, both);
+    return nullptr;
 }
 
-const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry) {
-    if (ctx.operands.count != 1)
+void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
+    if (code == BR.value)
+        return;
+    // Displacement 6 skips this halfword and the 4-byte JR after it.
+    emit_half(ctx, words::branch(code ^ CONDITION_NEGATION_BIT, 6));
+}
+
+const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
+                            const InstructionEntry& entry) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
-    std::uint16_t code = entry.value;
-    const char* target = ctx.operands.text[0];
-    bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
+    const std::uint32_t code = entry.value;
+    const char* target = ops.text[0];
+    const bool is_jump = entry.format_class() == FMT_JUMP;
+    const bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
 
     // Qualified and hashed once, for the lookup and, when the name is not defined yet, for
     // the fixup: a later scope label must not change the target.
@@ -59,37 +77,69 @@ const char* assemble_branch(AssemblyContext& ctx, const InstructionEntry& entry)
     const std::uint32_t hash = hash_name(name.view());
     if (Identifier* known = ctx.identifiers.find(name.view(), hash)) {
         auto value = static_cast<std::uint32_t>(known->value);
+        if (is_jump)
+            return encode_jump(ctx, code, value);
         if (!is_long)
-            return encode_branch(ctx, code, ctx.PC, value);
-        if (encode_branch(ctx, code, ctx.PC, value) == nullptr)
+            return encode_branch(ctx, code, value);
+        if (encode_branch(ctx, code, value) == nullptr)
             return nullptr;
         emit_inverted_branch(ctx, code);
-        return encode_branch(ctx, JR_OPCODE, ctx.PC, value);
+        return encode_jump(ctx, JR.value, value);
     }
 
+    // A long branch to a later name always takes the inverted branch and the JR.
+    FixupKind kind = is_jump ? FixupKind::JUMP : FixupKind::BRANCH;
+    std::uint32_t fixup_code = code;
     if (is_long) {
         emit_inverted_branch(ctx, code);
-        code = JR_OPCODE;
+        kind = FixupKind::JUMP;
+        fixup_code = JR.value;
     }
-    add_fixup(ctx, name.view(), code, hash);
+    add_fixup(ctx, name.view(), kind, static_cast<std::uint8_t>(fixup_code), hash);
     emit_half(ctx, 0);
-    if (entry.format == FMT_JUMP || entry.format == (FMT_BRANCH | FLAG_LONG_BRANCH))
+    if (kind == FixupKind::JUMP)
         emit_half(ctx, 0);
     return nullptr;
 }
 
-void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind) {
-    add_fixup(ctx, name, kind, hash_name(name));
+void add_fixup(AssemblyContext& ctx, std::string_view name, FixupKind kind, std::uint8_t code) {
+    add_fixup(ctx, name, kind, code, hash_name(name));
 }
 
-void add_fixup(AssemblyContext& ctx, std::string_view name, std::uint16_t kind,
+void add_fixup(AssemblyContext& ctx, std::string_view name, FixupKind kind, std::uint8_t code,
                std::uint32_t name_hash) {
     try {
         ctx.fixups.push_back({ctx.output.position(), ctx.PC, name_hash, ctx.fixup_names.store(name),
-                              kind, static_cast<std::uint8_t>(name.size())});
+                              kind, code, static_cast<std::uint8_t>(name.size())});
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
     }
+}
+
+const char* apply_fixup(OutputImage& output, const Fixup& fixup, std::uint32_t value) {
+    const std::uint64_t at = fixup.file_offset;
+    std::uint32_t bits = 0;
+    switch (fixup.kind) {
+    case FixupKind::BRANCH:
+        if (const char* message = branch_halfword(fixup.code, distance_to(value, fixup.pc), bits))
+            return message;
+        output.patch_half(at, static_cast<std::uint16_t>(bits));
+        return nullptr;
+    case FixupKind::JUMP:
+        if (const char* message = jump_words(fixup.code, distance_to(value, fixup.pc), bits))
+            return message;
+        output.patch_word(at, bits);
+        return nullptr;
+    case FixupKind::HILO:
+        // The immediates of the MOVHI and of the MOVEA, around the MOVEA's first halfword.
+        output.patch_half(at, static_cast<std::uint16_t>(words::high_half(value)));
+        output.patch_half(at + 4, static_cast<std::uint16_t>(value & 0xFFFF));
+        return nullptr;
+    case FixupKind::WORD:
+        output.patch_word(at, value);
+        return nullptr;
+    }
+    return nullptr;
 }
 
 void resolve_fixups(AssemblyContext& ctx) {
@@ -103,22 +153,9 @@ void resolve_fixups(AssemblyContext& ctx) {
             report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, name);
             continue;
         }
-        ctx.output.seek(fixup.file_offset);
-        auto value = static_cast<std::uint32_t>(target->value);
-        switch (fixup.kind) {
-        case FIXUP_WORD:
-            emit_word(ctx, value);
-            break;
-        case FIXUP_HILO: {
-            emit_half(ctx, words::high_half(value));
-            ctx.output.seek(ctx.output.position() + 2); // the MOVEA's first halfword stays
-            emit_half(ctx, value & 0xFFFF);
-            break;
-        }
-        default:
-            if (const char* message = encode_branch(ctx, fixup.kind, fixup.pc, value))
-                report_formatted(ctx, msg::FIXUP_FAILED_FMT, pc, message, name);
-        }
+        if (const char* message =
+                apply_fixup(ctx.output, fixup, static_cast<std::uint32_t>(target->value)))
+            report_formatted(ctx, msg::FIXUP_FAILED_FMT, pc, message, name);
     }
 }
 

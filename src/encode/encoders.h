@@ -1,7 +1,10 @@
 #pragma once
-// Instruction encoders. Each reads the statement's operands from ctx.operands, checks
-// them in a fixed order, and writes the instruction only when every check passed.
+// Instruction encoders. Each takes the statement's operands, checks them in a fixed
+// order, and writes the instruction only when every check passed.
 // Each returns a message text, or nullptr on success.
+//
+// Layers (tests/layers_test.cmake): encode/ is above expr/; it may use core/,
+// driver/report.h, symbols/ and expr/.
 
 #include "core/assembly_context.h"
 #include "encode/instruction_table.h"
@@ -9,25 +12,35 @@
 namespace quendrix {
 
 // Applies the /V gate and calls the encoder of the row's format class.
-const char* assemble_instruction(AssemblyContext& ctx, const InstructionEntry& entry);
+const char* assemble_instruction(AssemblyContext& ctx, const OperandList& ops,
+                                 const InstructionEntry& entry);
 
-const char* encode_none(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_imm16(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_memory(AssemblyContext& ctx, std::uint16_t value, char* memory_operand,
-                          char* register_operand);
-const char* encode_setf(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_ext_reg_reg(AssemblyContext& ctx, std::uint16_t value);
-const char* encode_ext_reg(AssemblyContext& ctx, std::uint16_t value);
+const char* encode_none(AssemblyContext& ctx, const OperandList& ops,
+                        const InstructionEntry& entry);
+const char* encode_reg_or_imm5(AssemblyContext& ctx, const OperandList& ops,
+                               const InstructionEntry& entry);
+const char* encode_reg_reg(AssemblyContext& ctx, const OperandList& ops,
+                           const InstructionEntry& entry);
+const char* encode_imm16(AssemblyContext& ctx, const OperandList& ops,
+                         const InstructionEntry& entry);
+// FMT_LOAD and FMT_STORE: the row's operand order says which operand is the memory one.
+const char* encode_memory(AssemblyContext& ctx, const OperandList& ops,
+                          const InstructionEntry& entry);
+const char* encode_setf(AssemblyContext& ctx, const OperandList& ops,
+                        const InstructionEntry& entry);
+const char* encode_ext_reg_reg(AssemblyContext& ctx, const OperandList& ops,
+                               const InstructionEntry& entry);
+const char* encode_ext_reg(AssemblyContext& ctx, const OperandList& ops,
+                           const InstructionEntry& entry);
 
 // The instructions that are not table rows.
-const char* encode_jmp(AssemblyContext& ctx);
-const char* encode_system_register(AssemblyContext& ctx, std::uint16_t opcode,
-                                   const char* system_register, const char* general_register);
-const char* encode_ldsr(AssemblyContext& ctx);
-const char* encode_stsr(AssemblyContext& ctx);
-const char* encode_trap(AssemblyContext& ctx);
+const char* encode_jmp(AssemblyContext& ctx, const OperandList& ops);
+// LDSR and STSR, by their encodings (encode/instruction_rows.h).
+const char* encode_system_register(AssemblyContext& ctx, const OperandList& ops,
+                                   const InstructionEntry& entry);
+const char* encode_ldsr(AssemblyContext& ctx, const OperandList& ops);
+const char* encode_stsr(AssemblyContext& ctx, const OperandList& ops);
+const char* encode_trap(AssemblyContext& ctx, const OperandList& ops);
 
 // Splits "displacement[register]"; writes terminators at the brackets.
 const char* parse_displacement(AssemblyContext& ctx, char* text, std::int32_t& displacement,

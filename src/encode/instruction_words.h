@@ -1,37 +1,60 @@
 #pragma once
-// First halfwords of the instructions that the macros write, and the split of a 32-bit
-// value into the halves of a MOVHI and a following signed 16-bit immediate.
+// Instruction halfwords built from the rows (encode/instruction_rows.h), for the encoders
+// and for the macros that write instructions of their own, and the split of a 32-bit value
+// into the halves of a MOVHI and a following signed 16-bit immediate.
+
+#include "encode/instruction_rows.h"
 
 #include <cstdint>
 
 namespace quendrix::words {
 
-inline constexpr std::uint32_t with_regs(std::uint32_t base, int reg2, int reg1) {
-    return base | (static_cast<std::uint32_t>(reg2) << 5) | static_cast<std::uint32_t>(reg1);
+inline constexpr unsigned OPCODE_SHIFT = 10;          // the opcode in bits 10-15
+inline constexpr unsigned REG2_SHIFT = 5;             // reg2 in bits 5-9
+inline constexpr std::uint32_t LOW_FIELD_MASK = 0x1F; // bits 0-4: reg1 or a 5-bit field
+
+inline constexpr std::uint32_t low_bits(unsigned count) {
+    return (std::uint32_t{1} << count) - 1;
 }
-inline constexpr std::uint32_t mov_imm5(int reg2, std::int32_t imm) {
-    return with_regs(0x4000, reg2, static_cast<int>(imm & 0x1F));
+
+// opcode << 10 | reg2 << 5 | bits 0-4 (reg1, an imm5, a system register or a vector).
+inline constexpr std::uint32_t halfword(std::uint32_t opcode, int reg2, std::uint32_t low_field) {
+    return (opcode << OPCODE_SHIFT) | (static_cast<std::uint32_t>(reg2) << REG2_SHIFT) | low_field;
 }
-inline constexpr std::uint32_t add_imm5(int reg2, std::int32_t imm) {
-    return with_regs(0x4400, reg2, static_cast<int>(imm & 0x1F));
+// The first halfword of a row whose value is its opcode, with its two registers.
+inline constexpr std::uint32_t with_registers(const InstructionEntry& row, int reg2, int reg1) {
+    return halfword(row.value, reg2, static_cast<std::uint32_t>(reg1));
 }
-inline constexpr std::uint32_t movea(int reg2, int reg1) {
-    return with_regs(0xA000, reg2, reg1);
+// The immediate form of an FMT_REG_OR_IMM5 row: imm5 in reg1's field.
+inline constexpr std::uint32_t with_imm5(const InstructionEntry& row, int reg2, std::int32_t imm) {
+    return halfword(row.value | IMMEDIATE_FORM_BIT, reg2,
+                    static_cast<std::uint32_t>(imm) & LOW_FIELD_MASK);
 }
-inline constexpr std::uint32_t addi(int reg2, int reg1) {
-    return with_regs(0xA400, reg2, reg1);
+// The first halfword of the FMT_EXT_* rows, whose value is the second halfword.
+inline constexpr std::uint32_t extended(int reg2, int reg1) {
+    return halfword(EXTENDED_OPCODE, reg2, static_cast<std::uint32_t>(reg1));
 }
-inline constexpr std::uint32_t movhi(int reg2, int reg1) {
-    return with_regs(0xBC00, reg2, reg1);
+
+// The displacements of branches, jumps, and loads and stores: each is one field for all
+// the rows of its classes.
+inline constexpr ImmediateField BRANCH_DISPLACEMENT = class_immediate(FMT_BRANCH);
+inline constexpr ImmediateField JUMP_DISPLACEMENT = class_immediate(FMT_JUMP);
+inline constexpr ImmediateField MEMORY_DISPLACEMENT = class_immediate(FMT_LOAD);
+static_assert(class_immediate(FMT_STORE) == MEMORY_DISPLACEMENT);
+
+// A branch halfword: the branch code above the displacement.
+inline constexpr std::uint32_t branch(std::uint32_t code, std::int32_t distance) {
+    return ((code << BRANCH_DISPLACEMENT.bits) |
+            (static_cast<std::uint32_t>(distance) & low_bits(BRANCH_DISPLACEMENT.bits))) &
+           0xFFFF;
 }
-inline constexpr std::uint32_t out_h(int reg2, int reg1) {
-    return with_regs(0xF400, reg2, reg1);
-}
-inline constexpr std::uint32_t st_w(int reg2, int reg1) {
-    return with_regs(0xDC00, reg2, reg1);
-}
-inline constexpr std::uint32_t ld_w(int reg2, int reg1) {
-    return with_regs(0xCC00, reg2, reg1);
+// A jump's two halfwords as the 32-bit value of its four bytes: the first halfword holds
+// the opcode and the displacement's high bits, the second its low 16 bits.
+inline constexpr std::uint32_t jump(std::uint32_t opcode, std::int32_t distance) {
+    const auto bits = static_cast<std::uint32_t>(distance);
+    const std::uint32_t first =
+        (opcode << OPCODE_SHIFT) | ((bits >> 16) & low_bits(JUMP_DISPLACEMENT.bits - 16));
+    return first | (bits << 16);
 }
 
 // The high half for a MOVHI whose low half is added back as a signed 16-bit value.

@@ -1,6 +1,7 @@
 #include "encode/encoders.h"
 
 #include "core/messages.h"
+#include "encode/instruction_words.h"
 #include "expr/expressions.h"
 #include "symbols/registers.h"
 
@@ -10,85 +11,86 @@
 namespace quendrix {
 namespace {
 
-constexpr std::uint16_t EXTENDED_OPCODE_HALF = 0xF800;
-constexpr std::uint16_t JMP_HALF = 0x1800;
-constexpr std::uint16_t TRAP_HALF = 0x6000;
-constexpr std::uint16_t LDSR_OPCODE = 0x1C;
-constexpr std::uint16_t STSR_OPCODE = 0x1D;
+constexpr const InstructionEntry& JMP = named_instruction("JMP");
+constexpr const InstructionEntry& LDSR = named_instruction("LDSR");
+constexpr const InstructionEntry& STSR = named_instruction("STSR");
+constexpr const InstructionEntry& TRAP = named_instruction("TRAP");
 
-std::uint32_t first_half(std::uint32_t opcode, int reg2, int reg1) {
-    return (opcode << 10) | (static_cast<std::uint32_t>(reg2) << 5) |
-           static_cast<std::uint32_t>(reg1);
+std::optional<int> general(const AssemblyContext& ctx, const OperandList& ops, int operand) {
+    return parse_register(ctx, ops.text[operand]);
 }
 
-std::optional<int> general(const AssemblyContext& ctx, int operand) {
-    return parse_register(ctx, ctx.operands.text[operand]);
-}
-
-bool signed_imm5(std::uint16_t value) {
-    return value == 0x00 || value == 0x01 || value == 0x03;
+// Whether an FMT_IMM16 row takes the value. The instruction keeps the low 16 bits, so any
+// value that reads back the same as signed or as unsigned 16 bits is accepted, whatever
+// the row's own reading; below -32768 the low bits would change its meaning.
+bool fits_imm16(std::int32_t value) {
+    constexpr std::uint8_t BITS = class_immediate_bits(FMT_IMM16);
+    return value >= ImmediateField{ImmediateKind::SIGNED, BITS}.lowest() &&
+           value <= ImmediateField{ImmediateKind::UNSIGNED, BITS}.highest();
 }
 
 } // namespace
 
-const char* encode_none(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 0)
+const char* encode_none(AssemblyContext& ctx, const OperandList& ops,
+                        const InstructionEntry& entry) {
+    if (ops.count != 0)
         return msg::WRONG_OPERAND_COUNT;
-    emit_half(ctx, value);
+    emit_half(ctx, entry.value);
     return nullptr;
 }
 
-const char* encode_reg_reg(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 2)
+const char* encode_reg_reg(AssemblyContext& ctx, const OperandList& ops,
+                           const InstructionEntry& entry) {
+    if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> reg1 = general(ctx, 0);
-    std::optional<int> reg2 = general(ctx, 1);
+    std::optional<int> reg1 = general(ctx, ops, 0);
+    std::optional<int> reg2 = general(ctx, ops, 1);
     if (!reg1 || !reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, first_half(value, *reg2, *reg1));
+    emit_half(ctx, words::with_registers(entry, *reg2, *reg1));
     return nullptr;
 }
 
-const char* encode_reg_or_imm5(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 2)
+const char* encode_reg_or_imm5(AssemblyContext& ctx, const OperandList& ops,
+                               const InstructionEntry& entry) {
+    if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     // A register operand is parsed once here rather than again by encode_reg_reg.
-    if (std::optional<int> reg1 = general(ctx, 0)) {
-        std::optional<int> reg2 = general(ctx, 1);
+    if (std::optional<int> reg1 = general(ctx, ops, 0)) {
+        std::optional<int> reg2 = general(ctx, ops, 1);
         if (!reg2)
             return msg::EXPECTED_REGISTER;
-        emit_half(ctx, first_half(value, *reg2, *reg1));
+        emit_half(ctx, words::with_registers(entry, *reg2, *reg1));
         return nullptr;
     }
     std::int32_t imm = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], imm))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], imm))
         return message;
-    bool fits = signed_imm5(value) ? (imm >= -16 && imm <= 15) : (imm >= 0 && imm <= 31);
-    if (!fits)
+    if (!entry.immediate.fits(imm))
         return msg::IMMEDIATE_OUT_OF_RANGE;
-    std::optional<int> reg2 = general(ctx, 1);
+    std::optional<int> reg2 = general(ctx, ops, 1);
     if (!reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, first_half(value | 0x10u, *reg2, static_cast<int>(imm & 0x1F)));
+    emit_half(ctx, words::with_imm5(entry, *reg2, imm));
     return nullptr;
 }
 
-const char* encode_imm16(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 3)
+const char* encode_imm16(AssemblyContext& ctx, const OperandList& ops,
+                         const InstructionEntry& entry) {
+    if (ops.count != 3)
         return msg::WRONG_OPERAND_COUNT;
-    if (general(ctx, 0))
+    if (general(ctx, ops, 0))
         return msg::EXPECTED_CONSTANT;
-    std::optional<int> reg1 = general(ctx, 1);
-    std::optional<int> reg2 = general(ctx, 2);
+    std::optional<int> reg1 = general(ctx, ops, 1);
+    std::optional<int> reg2 = general(ctx, ops, 2);
     if (!reg1 || !reg2)
         return msg::EXPECTED_REGISTER;
     std::int32_t imm = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], imm))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], imm))
         return message;
-    // Any signed or unsigned 16-bit value; below -32768 the low bits would change its meaning.
-    if (imm < -32768 || imm > 65535)
+    if (!fits_imm16(imm))
         return msg::IMMEDIATE_OUT_OF_RANGE;
-    emit_half(ctx, first_half(value, *reg2, *reg1));
+    emit_half(ctx, words::with_registers(entry, *reg2, *reg1));
     emit_half(ctx, static_cast<std::uint32_t>(imm) & 0xFFFF);
     return nullptr;
 }
@@ -103,7 +105,7 @@ const char* parse_displacement(AssemblyContext& ctx, char* text, std::int32_t& d
     *close = '\0';
     if (const char* message = evaluate_expression(ctx, text, displacement))
         return message;
-    if (displacement < -32768 || displacement > 32767)
+    if (!words::MEMORY_DISPLACEMENT.fits(displacement))
         return msg::IMMEDIATE_OUT_OF_RANGE;
     std::optional<int> base = parse_register(ctx, open + 1);
     if (!base)
@@ -112,10 +114,14 @@ const char* parse_displacement(AssemblyContext& ctx, char* text, std::int32_t& d
     return nullptr;
 }
 
-const char* encode_memory(AssemblyContext& ctx, std::uint16_t value, char* memory_operand,
-                          char* register_operand) {
-    if (ctx.operands.count != 2)
+const char* encode_memory(AssemblyContext& ctx, const OperandList& ops,
+                          const InstructionEntry& entry) {
+    if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
+    // Loads name the memory operand first, stores second.
+    const bool memory_first = entry.operands[0] == OperandKind::MEMORY;
+    char* memory_operand = ops.text[memory_first ? 0 : 1];
+    char* register_operand = ops.text[memory_first ? 1 : 0];
     std::int32_t displacement = 0;
     int reg1 = 0;
     if (const char* message = parse_displacement(ctx, memory_operand, displacement, reg1))
@@ -123,52 +129,54 @@ const char* encode_memory(AssemblyContext& ctx, std::uint16_t value, char* memor
     std::optional<int> reg2 = parse_register(ctx, register_operand);
     if (!reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, first_half(value, *reg2, reg1));
+    emit_half(ctx, words::with_registers(entry, *reg2, reg1));
     emit_half(ctx, static_cast<std::uint32_t>(displacement) & 0xFFFF);
     return nullptr;
 }
 
-const char* encode_setf(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 1)
+const char* encode_setf(AssemblyContext& ctx, const OperandList& ops,
+                        const InstructionEntry& entry) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> reg2 = general(ctx, 0);
+    std::optional<int> reg2 = general(ctx, ops, 0);
     if (!reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, value | (static_cast<std::uint32_t>(*reg2) << 5));
+    emit_half(ctx, entry.value | (static_cast<std::uint32_t>(*reg2) << words::REG2_SHIFT));
     return nullptr;
 }
 
-const char* encode_ext_reg_reg(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 2)
+const char* encode_ext_reg_reg(AssemblyContext& ctx, const OperandList& ops,
+                               const InstructionEntry& entry) {
+    if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> reg1 = general(ctx, 0);
+    std::optional<int> reg1 = general(ctx, ops, 0);
     if (!reg1)
         return msg::EXPECTED_REGISTER;
-    std::optional<int> reg2 = general(ctx, 1);
+    std::optional<int> reg2 = general(ctx, ops, 1);
     if (!reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, EXTENDED_OPCODE_HALF | (static_cast<std::uint32_t>(*reg2) << 5) |
-                       static_cast<std::uint32_t>(*reg1));
-    emit_half(ctx, value);
+    emit_half(ctx, words::extended(*reg2, *reg1));
+    emit_half(ctx, entry.value);
     return nullptr;
 }
 
-const char* encode_ext_reg(AssemblyContext& ctx, std::uint16_t value) {
-    if (ctx.operands.count != 1)
+const char* encode_ext_reg(AssemblyContext& ctx, const OperandList& ops,
+                           const InstructionEntry& entry) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> reg2 = general(ctx, 0);
+    std::optional<int> reg2 = general(ctx, ops, 0);
     if (!reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, EXTENDED_OPCODE_HALF | (static_cast<std::uint32_t>(*reg2) << 5));
-    emit_half(ctx, value);
+    emit_half(ctx, words::extended(*reg2, 0));
+    emit_half(ctx, entry.value);
     return nullptr;
 }
 
-const char* encode_jmp(AssemblyContext& ctx) {
+const char* encode_jmp(AssemblyContext& ctx, const OperandList& ops) {
     // Further operands are ignored; a JMP with none at all has nothing to jump through.
-    if (ctx.operands.count == 0)
+    if (ops.count == 0)
         return msg::WRONG_OPERAND_COUNT;
-    char* text = ctx.operands.text[0];
+    char* text = ops.text[0];
     std::size_t length = std::strlen(text);
     if (length >= 2 && text[0] == '[' && text[length - 1] == ']') {
         text[length - 1] = '\0';
@@ -177,41 +185,43 @@ const char* encode_jmp(AssemblyContext& ctx) {
     std::optional<int> reg1 = parse_register(ctx, text);
     if (!reg1)
         return msg::EXPECTED_JMP_REGISTER;
-    emit_half(ctx, JMP_HALF | static_cast<std::uint32_t>(*reg1));
+    emit_half(ctx, words::with_registers(JMP, 0, *reg1));
     return nullptr;
 }
 
-const char* encode_system_register(AssemblyContext& ctx, std::uint16_t opcode,
-                                   const char* system_register, const char* general_register) {
-    if (ctx.operands.count != 2)
+const char* encode_system_register(AssemblyContext& ctx, const OperandList& ops,
+                                   const InstructionEntry& entry) {
+    if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> number = parse_system_register(system_register);
+    // LDSR names the general register first, STSR the system register.
+    const bool system_first = entry.operands[0] == OperandKind::SYSTEM_REGISTER;
+    std::optional<int> number = parse_system_register(ops.text[system_first ? 0 : 1]);
     if (!number)
         return msg::EXPECTED_SYSTEM_REGISTER;
-    std::optional<int> reg2 = parse_register(ctx, general_register);
+    std::optional<int> reg2 = parse_register(ctx, ops.text[system_first ? 1 : 0]);
     if (!reg2)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, first_half(opcode, *reg2, *number));
+    emit_half(ctx, words::with_registers(entry, *reg2, *number));
     return nullptr;
 }
 
-const char* encode_ldsr(AssemblyContext& ctx) {
-    return encode_system_register(ctx, LDSR_OPCODE, ctx.operands.text[1], ctx.operands.text[0]);
+const char* encode_ldsr(AssemblyContext& ctx, const OperandList& ops) {
+    return encode_system_register(ctx, ops, LDSR);
 }
 
-const char* encode_stsr(AssemblyContext& ctx) {
-    return encode_system_register(ctx, STSR_OPCODE, ctx.operands.text[0], ctx.operands.text[1]);
+const char* encode_stsr(AssemblyContext& ctx, const OperandList& ops) {
+    return encode_system_register(ctx, ops, STSR);
 }
 
-const char* encode_trap(AssemblyContext& ctx) {
-    if (ctx.operands.count != 1)
+const char* encode_trap(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t vector = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], vector))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], vector))
         return message;
-    if (vector < 0 || vector > 31)
+    if (!TRAP.immediate.fits(vector))
         return msg::IMMEDIATE_OUT_OF_RANGE;
-    emit_half(ctx, TRAP_HALF | static_cast<std::uint32_t>(vector));
+    emit_half(ctx, words::halfword(TRAP.value, 0, static_cast<std::uint32_t>(vector)));
     return nullptr;
 }
 

@@ -1,13 +1,12 @@
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
 #include "expr/expressions.h"
-#include "source/operands.h"
 #include "symbols/identifiers.h"
 
 namespace quendrix {
 
-const char* define_constant(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* define_constant(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t value = 0;

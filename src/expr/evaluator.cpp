@@ -5,6 +5,7 @@
 #include "expr/expressions.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
 #include "symbols/identifiers.h"
 
@@ -164,7 +165,7 @@ const char* evaluate_term(AssemblyContext& ctx, const char* start, const char* e
     const char* p = text;
     while (*p != '\0') {
         char c = *p;
-        if (c == ' ' || c == '\t') {
+        if (is_blank(c)) {
             ++p;
         } else if (c == '(') {
             if (operators.full())
@@ -274,9 +275,14 @@ const char* evaluate_expression(AssemblyContext& ctx, const char* text, std::int
     if (text[0] != '\0') {
         const bool negative = text[0] == '-';
         const char* start = text + (negative ? 1 : 0);
-        if (std::uint32_t number = 0; read_whole_number(start, number)) {
-            value = static_cast<std::int32_t>(negative ? 0u - number : number);
-            return nullptr;
+        if (is_digit(start[0])) {
+            std::uint32_t number = 0;
+            LiteralForm form = LiteralForm::DECIMAL;
+            if (const char* end = scan_literal(start, number, form);
+                end != nullptr && *end == '\0') {
+                value = static_cast<std::int32_t>(negative ? 0u - number : number);
+                return nullptr;
+            }
         }
         const char* end = start;
         while (is_identifier_char(*end, true))

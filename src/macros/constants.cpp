@@ -14,31 +14,30 @@ namespace {
 
 constexpr std::uint32_t PORT_ADDRESSES[] = {0x0600, 0x0300};
 
-bool fits_imm5(std::int32_t v) {
-    return v >= -16 && v <= 15;
-}
-bool fits_imm16(std::int32_t v) {
-    return v >= -32768 && v <= 32767;
-}
+constexpr const InstructionEntry& MOV = instruction_row("MOV");
+constexpr const InstructionEntry& ADD = instruction_row("ADD");
+constexpr const InstructionEntry& MOVEA = instruction_row("MOVEA");
+constexpr const InstructionEntry& ADDI = instruction_row("ADDI");
+constexpr const InstructionEntry& MOVHI = instruction_row("MOVHI");
+constexpr const InstructionEntry& OUT_H = instruction_row("OUT.H");
 
 // MOVHI/MOVEA with zero immediates that the fixup pass fills in at the end of the run.
 const char* emit_forward_load(AssemblyContext& ctx, const char* name_text, int reg1, int reg2) {
-    emit_half(ctx, words::movhi(reg2, reg1));
+    emit_half(ctx, words::with_registers(MOVHI, reg2, reg1));
     QualifiedName name;
     if (const char* message = qualify_name(ctx, name_text, name))
         return message;
-    add_fixup(ctx, name.view(), FIXUP_HILO);
+    add_fixup(ctx, name.view(), FixupKind::HILO);
     emit_half(ctx, 0);
-    emit_half(ctx, words::movea(reg2, reg2));
+    emit_half(ctx, words::with_registers(MOVEA, reg2, reg2));
     emit_half(ctx, 0);
     return nullptr;
 }
 
 } // namespace
 
-const char* load_constant(AssemblyContext& ctx, int variant) {
-    const OperandList& ops = ctx.operands;
-    const bool is_mov = variant == 0;
+const char* load_constant(AssemblyContext& ctx, const OperandList& ops, LoadForm form) {
+    const bool is_mov = form == LoadForm::MOV;
     if (ops.count != (is_mov ? 2 : 3))
         return msg::WRONG_OPERAND_COUNT;
     int reg1 = 0;
@@ -62,38 +61,37 @@ const char* load_constant(AssemblyContext& ctx, int variant) {
     }
 
     auto bits = static_cast<std::uint32_t>(v);
-    if (is_mov && fits_imm5(v)) {
-        emit_half(ctx, words::mov_imm5(reg2, v));
+    if (is_mov && MOV.immediate.fits(v)) {
+        emit_half(ctx, words::with_imm5(MOV, reg2, v));
     } else if ((bits & 0xFFFF) == 0) {
-        emit_half(ctx, words::movhi(reg2, reg1));
+        emit_half(ctx, words::with_registers(MOVHI, reg2, reg1));
         emit_half(ctx, bits >> 16);
-    } else if (fits_imm16(v)) {
-        emit_half(ctx, words::movea(reg2, reg1));
+    } else if (MOVEA.immediate.fits(v)) {
+        emit_half(ctx, words::with_registers(MOVEA, reg2, reg1));
         emit_half(ctx, bits & 0xFFFF);
     } else {
-        emit_half(ctx, words::movhi(reg2, reg1));
+        emit_half(ctx, words::with_registers(MOVHI, reg2, reg1));
         emit_half(ctx, words::high_half(bits));
-        emit_half(ctx, words::movea(reg2, reg2));
+        emit_half(ctx, words::with_registers(MOVEA, reg2, reg2));
         emit_half(ctx, bits & 0xFFFF);
     }
     return nullptr;
 }
 
 bool emit_add_immediate(AssemblyContext& ctx, int reg, std::int32_t v) {
-    if (fits_imm5(v)) {
-        emit_half(ctx, words::add_imm5(reg, v));
+    if (ADD.immediate.fits(v)) {
+        emit_half(ctx, words::with_imm5(ADD, reg, v));
         return true;
     }
-    if (fits_imm16(v)) {
-        emit_half(ctx, words::addi(reg, reg));
+    if (ADDI.immediate.fits(v)) {
+        emit_half(ctx, words::with_registers(ADDI, reg, reg));
         emit_half(ctx, static_cast<std::uint32_t>(v) & 0xFFFF);
         return true;
     }
     return false;
 }
 
-const char* add_constant(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* add_constant(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     if (parse_register(ctx, ops.text[0]))
@@ -107,32 +105,31 @@ const char* add_constant(AssemblyContext& ctx) {
     if (emit_add_immediate(ctx, *reg, v))
         return nullptr;
     auto bits = static_cast<std::uint32_t>(v);
-    emit_half(ctx, words::movhi(*reg, *reg));
+    emit_half(ctx, words::with_registers(MOVHI, *reg, *reg));
     emit_half(ctx, words::high_half(bits));
     emit_add_immediate(ctx, *reg, words::low_half(bits));
     return nullptr;
 }
 
-const char* eris_set_rrg(AssemblyContext& ctx) {
-    if (ctx.operands.count != 1)
+const char* eris_set_rrg(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
-    std::optional<int> reg = parse_register(ctx, ctx.operands.text[0]);
+    std::optional<int> reg = parse_register(ctx, ops.text[0]);
     if (!reg)
         return msg::EXPECTED_REGISTER;
-    emit_half(ctx, words::out_h(*reg, 0));
+    emit_half(ctx, words::with_registers(OUT_H, *reg, 0));
     emit_half(ctx, PORT_ADDRESSES[ctx.port_select]);
     return nullptr;
 }
 
-const char* eris_set_reg(AssemblyContext& ctx) {
-    OperandList& ops = ctx.operands;
+const char* eris_set_reg(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
-    if (const char* message = load_constant(ctx, 0))
+    if (const char* message = load_constant(ctx, ops, LoadForm::MOV))
         return message;
-    ops.text[0] = ops.text[1];
-    ops.count = 1;
-    return eris_set_rrg(ctx);
+    // The register operand, alone, is the operand of ?ERISSETRRG.
+    const OperandList register_only{1, {ops.text[1]}};
+    return eris_set_rrg(ctx, register_only);
 }
 
 } // namespace quendrix

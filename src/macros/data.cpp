@@ -1,8 +1,8 @@
 #include "core/messages.h"
+#include "core/text.h"
 #include "encode/branches.h"
 #include "expr/expressions.h"
 #include "macros/macros.h"
-#include "source/operands.h"
 #include "symbols/identifiers.h"
 
 #include <cstring>
@@ -10,13 +10,12 @@
 namespace quendrix {
 namespace {
 
-struct DataKind {
-    std::uint32_t mask;
-    std::int32_t lowest, highest; // accepted values of ?DB and ?DH
+// The values that ?DB and ?DH accept: signed or unsigned, the element holds their low bits.
+struct DataRange {
+    std::int32_t lowest, highest;
 };
-
-constexpr DataKind DATA_KINDS[] = {{0, -128, 255}, {1, -32768, 65535}, {3, 0, 0}};
-constexpr int KIND_WORD = 2;
+constexpr DataRange BYTE_RANGE = {-128, 255};
+constexpr DataRange HALF_RANGE = {-32768, 65535};
 
 // A ?DW item that does not evaluate names an identifier defined later.
 const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
@@ -24,31 +23,31 @@ const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
     QualifiedName name;
     if (const char* message = qualify_name(ctx, operand, name))
         return message;
-    add_fixup(ctx, name.view(), FIXUP_WORD);
+    add_fixup(ctx, name.view(), FixupKind::WORD);
     emit_word(ctx, 0);
     return nullptr;
 }
 
 } // namespace
 
-const char* assemble_data(AssemblyContext& ctx, int kind, char* operand_text) {
+const char* assemble_data(AssemblyContext& ctx, DataSize size, char* operand_text) {
     if (operand_text == nullptr)
         return msg::EXPECTED_OPERANDS;
-    const DataKind& data = DATA_KINDS[kind];
-    align_pc(ctx, data.mask);
+    const DataRange& range = size == DataSize::BYTE ? BYTE_RANGE : HALF_RANGE;
+    align_pc(ctx, alignment_mask(size));
     for (char* operand = operand_text; operand != nullptr;) {
         char* next = next_upcased_operand(operand);
         std::int32_t v = 0;
         if (const char* message = evaluate_expression(ctx, operand, v)) {
-            if (kind != KIND_WORD)
+            if (size != DataSize::WORD)
                 return message;
             if (const char* failure = emit_forward_word(ctx, operand))
                 return failure;
-        } else if (kind == KIND_WORD) {
+        } else if (size == DataSize::WORD) {
             emit_word(ctx, static_cast<std::uint32_t>(v));
-        } else if (v < data.lowest || v > data.highest) {
+        } else if (v < range.lowest || v > range.highest) {
             return msg::CONSTANT_OUT_OF_RANGE;
-        } else if (kind == 0) {
+        } else if (size == DataSize::BYTE) {
             emit_byte(ctx, static_cast<std::uint32_t>(v));
         } else {
             emit_half(ctx, static_cast<std::uint32_t>(v));
@@ -58,8 +57,8 @@ const char* assemble_data(AssemblyContext& ctx, int kind, char* operand_text) {
     return nullptr;
 }
 
-const char* reserve_space(AssemblyContext& ctx, std::uint32_t mask) {
-    const OperandList& ops = ctx.operands;
+const char* reserve_space(AssemblyContext& ctx, const OperandList& ops, DataSize size) {
+    const std::uint32_t mask = alignment_mask(size);
     if (ops.count == 0 || ops.count > 2)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t quantity = 1;
@@ -78,11 +77,11 @@ const char* reserve_space(AssemblyContext& ctx, std::uint32_t mask) {
     return nullptr;
 }
 
-const char* set_reserve_base(AssemblyContext& ctx) {
-    if (ctx.operands.count != 1)
+const char* set_reserve_base(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t value = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], value))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], value))
         return message;
     ctx.reserve_counter = static_cast<std::uint32_t>(value);
     return nullptr;

@@ -2,15 +2,22 @@
 // register that carries the alias SP.
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "encode/instruction_words.h"
 #include "macros/macros.h"
-#include "source/operands.h"
 #include "symbols/registers.h"
 
 namespace quendrix {
+namespace {
 
-const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operand_text) {
-    const bool is_push = variant == 0;
+constexpr const InstructionEntry& MOVEA = instruction_row("MOVEA");
+constexpr const InstructionEntry& ST_W = instruction_row("ST.W");
+constexpr const InstructionEntry& LD_W = instruction_row("LD.W");
+
+} // namespace
+
+const char* assemble_stack_macro(AssemblyContext& ctx, StackMacro macro, char* operand_text) {
+    const bool is_push = macro == StackMacro::PUSH;
     if (operand_text == nullptr)
         return msg::EXPECTED_OPERANDS;
     const int sp = ctx.register_aliases.stack_pointer(); // parse_register of "SP"
@@ -20,7 +27,7 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
 
     std::uint64_t placeholder = 0;
     if (is_push) {
-        emit_half(ctx, words::movea(sp, sp));
+        emit_half(ctx, words::with_registers(MOVEA, sp, sp));
         placeholder = ctx.output.position();
         emit_half(ctx, 0); // the frame size, patched below once the list is read
     }
@@ -30,21 +37,17 @@ const char* assemble_stack_macro(AssemblyContext& ctx, int variant, char* operan
         std::optional<int> reg = parse_register(ctx, operand);
         if (!reg)
             return msg::EXPECTED_REGISTER;
-        emit_half(ctx, is_push ? words::st_w(*reg, sp) : words::ld_w(*reg, sp));
+        emit_half(ctx, words::with_registers(is_push ? ST_W : LD_W, *reg, sp));
         emit_half(ctx, offset & 0xFFFF);
         offset += 4;
         operand = next;
     }
     if (!is_push) {
-        emit_half(ctx, words::movea(sp, sp));
+        emit_half(ctx, words::with_registers(MOVEA, sp, sp));
         emit_half(ctx, offset & 0xFFFF);
         return nullptr;
     }
-    std::uint64_t end = ctx.output.position();
-    ctx.output.seek(placeholder);
-    emit_half(ctx, (0u - offset) & 0xFFFF);
-    ctx.output.seek(end);
-    ctx.PC -= 2;
+    ctx.output.patch_half(placeholder, static_cast<std::uint16_t>(0u - offset));
     return nullptr;
 }
 

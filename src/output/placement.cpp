@@ -6,21 +6,21 @@
 
 namespace quendrix {
 
-const char* set_origin(AssemblyContext& ctx) {
-    if (ctx.operands.count != 1)
+const char* set_origin(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t value = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], value))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], value))
         return message;
     ctx.PC = static_cast<std::uint32_t>(value);
     return nullptr;
 }
 
-const char* seek_output(AssemblyContext& ctx) {
-    if (ctx.operands.count == 0)
+const char* seek_output(AssemblyContext& ctx, const OperandList& ops) {
+    if (ops.count == 0)
         return msg::WRONG_OPERAND_COUNT;
     std::int32_t value = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], value))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], value))
         return message;
     if (ctx.rom_patching) {
         // A negative offset cannot be sought: the position stays where it is.

@@ -40,8 +40,8 @@ namespace {
 // The statements that take their raw operand text and align themselves.
 void assemble_self_aligning(AssemblyContext& ctx, const StatementWord& word, char* operand_text) {
     const char* message = word.word_class == WordClass::DATA
-                              ? assemble_data(ctx, word.variant, operand_text)
-                              : assemble_stack_macro(ctx, word.variant, operand_text);
+                              ? assemble_data(ctx, word.data_size, operand_text)
+                              : assemble_stack_macro(ctx, word.stack_macro, operand_text);
     if (message != nullptr)
         report_error(ctx, message);
 }
@@ -85,7 +85,7 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line) {
     if (operand_state == Operands::RAW) {
         char* operand_text = line.operand_text;
         if (operand_text != nullptr && operand_text[0] == '"' &&
-            assemble_quoted_statement(ctx, line.word, operand_text))
+            assemble_quoted_statement(ctx, line.word, known, operand_text))
             return;
         if (is(WordClass::DATA) || is(WordClass::STACK)) {
             assemble_self_aligning(ctx, *known, operand_text);
@@ -98,15 +98,17 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line) {
     align_pc(ctx, 1);
     if (operand_state == Operands::TOO_MANY)
         fatal_statement_error(ctx, msg::TOO_MANY_OPERANDS);
-    ctx.operands = line.operands;
-    if (known == nullptr) {
+    const char* message = nullptr;
+    if (is(WordClass::INSTRUCTION)) {
+        message = assemble_instruction(ctx, line.operands, *known->instruction);
+    } else if (is(WordClass::NAMED)) {
+        message = known->handler(ctx, line.operands);
+    } else {
+        // Also a quoted-operand statement without its quoted text.
         report_formatted(ctx, msg::UNKNOWN_STATEMENT_FMT, ctx.where.file, ctx.where.line,
                          line.word);
         return;
     }
-    const char* message = is(WordClass::INSTRUCTION)
-                              ? assemble_instruction(ctx, *known->instruction)
-                              : known->handler(ctx);
     if (message != nullptr)
         report_error(ctx, message);
 }

@@ -5,6 +5,8 @@
 // A block may reach past the line's terminator: the line buffers keep LINE_SLACK bytes
 // after every line, and a store leaves every byte from the stop on as it was.
 
+#include "core/text.h"
+
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -78,8 +80,7 @@ class Block {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_sub_epi8(bytes_, change));
 #else
         for (unsigned i = 0; i < n; ++i)
-            if (bytes_[i] >= 'a' && bytes_[i] <= 'z')
-                p[i] = static_cast<char>(bytes_[i] - 'a' + 'A');
+            p[i] = upcase(static_cast<char>(bytes_[i]));
 #endif
     }
 

@@ -6,18 +6,17 @@
 
 namespace quendrix {
 
-inline constexpr int MAX_IF_LEVELS = 4;
-
 void open_if_level(AssemblyContext& ctx, char* operand_text) {
     ConditionalStack& stack = ctx.conditionals;
-    if (split_operands(ctx, operand_text))
+    OperandList ops;
+    if (split_operands(ops, operand_text))
         fatal_statement_error(ctx, msg::TOO_MANY_OPERANDS);
-    if (ctx.operands.count != 1)
+    if (ops.count != 1)
         return; // ignored: no level opened
-    if (++stack.level == MAX_IF_LEVELS)
+    if (++stack.level == MAX_NESTING)
         fatal_statement_error(ctx, msg::TOO_MANY_IFS);
     std::int32_t value = 0;
-    if (const char* message = evaluate_expression(ctx, ctx.operands.text[0], value, true))
+    if (const char* message = evaluate_expression(ctx, ops.text[0], value, true))
         fatal_statement_error(ctx, message);
     stack.is_false[stack.level] = value == 0;
     if (value == 0)

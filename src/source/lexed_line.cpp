@@ -1,7 +1,9 @@
 #include "source/lexed_line.h"
 
 #include "source/byte_scan.h"
+#include "source/operands.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -51,10 +53,9 @@ char* cut_word(char* line, char*& word_end, WordKey& key, bool& quoted) {
         *p = '\0';
     word_end = p;
     key.length = static_cast<std::size_t>(p - word);
-    if (key.length <= WordKey::CAPACITY) {
-        key.low = key_part(word, key.length);
-        key.high = key.length > 8 ? key_part(word + 8, key.length - 8) : 0;
-    }
+    const std::size_t packed = std::min(key.length, WordKey::CAPACITY);
+    key.low = key_part(word, packed);
+    key.high = packed > 8 ? key_part(word + 8, packed - 8) : 0;
     return *p == '\0' && p == word ? nullptr : word;
 }
 

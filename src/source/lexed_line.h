@@ -4,7 +4,6 @@
 // statement takes them split. A whole chunk of lines is lexed before it is assembled.
 
 #include "core/records.h"
-#include "source/operands.h"
 #include "source/statement_index.h"
 
 namespace quendrix {

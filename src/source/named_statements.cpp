@@ -6,8 +6,7 @@
 #include "output/placement.h"
 #include "symbols/registers.h"
 
-#include <algorithm>
-#include <array>
+#include <iterator>
 
 namespace quendrix {
 namespace {
@@ -20,25 +19,30 @@ constexpr NamedStatement NAMED_STATEMENTS[] = {
     {"?ADD", add_constant},
     {"?ERISSETREG", eris_set_reg},
     {"?ERISSETRRG", eris_set_rrg},
-    {"?MOV", [](AssemblyContext& ctx) { return load_constant(ctx, 0); }},
-    {"?MOVEA", [](AssemblyContext& ctx) { return load_constant(ctx, 1); }},
+    {"?MOV", [](AssemblyContext& ctx,
+                const OperandList& ops) { return load_constant(ctx, ops, LoadForm::MOV); }},
+    {"?MOVEA", [](AssemblyContext& ctx,
+                  const OperandList& ops) { return load_constant(ctx, ops, LoadForm::MOVEA); }},
     {"!ALIAS", define_alias},
     {"!CONST", define_constant},
     {"!ERISKING",
-     [](AssemblyContext& ctx) -> const char* {
+     [](AssemblyContext& ctx, const OperandList&) -> const char* {
          ctx.port_select = 0;
          return nullptr;
      }},
     {"!ERISTETSU",
-     [](AssemblyContext& ctx) -> const char* {
+     [](AssemblyContext& ctx, const OperandList&) -> const char* {
          ctx.port_select = 1;
          return nullptr;
      }},
     {"!ORG", set_origin},
-    {"!RB", [](AssemblyContext& ctx) { return reserve_space(ctx, 0); }},
+    {"!RB", [](AssemblyContext& ctx,
+               const OperandList& ops) { return reserve_space(ctx, ops, DataSize::BYTE); }},
     {"!RBASE", set_reserve_base},
-    {"!RH", [](AssemblyContext& ctx) { return reserve_space(ctx, 1); }},
-    {"!RW", [](AssemblyContext& ctx) { return reserve_space(ctx, 3); }},
+    {"!RH", [](AssemblyContext& ctx,
+               const OperandList& ops) { return reserve_space(ctx, ops, DataSize::HALF); }},
+    {"!RW", [](AssemblyContext& ctx,
+               const OperandList& ops) { return reserve_space(ctx, ops, DataSize::WORD); }},
     {"!SEEK", seek_output},
     {"!UNALIAS", remove_alias},
 };
@@ -46,25 +50,10 @@ constexpr NamedStatement NAMED_STATEMENTS[] = {
 constexpr std::size_t STATEMENT_COUNT = std::size(NAMED_STATEMENTS);
 static_assert(STATEMENT_COUNT == 20);
 
-constexpr auto SORTED = [] {
-    std::array<NamedStatement, STATEMENT_COUNT> rows{};
-    std::copy(std::begin(NAMED_STATEMENTS), std::end(NAMED_STATEMENTS), rows.begin());
-    std::sort(rows.begin(), rows.end(),
-              [](const NamedStatement& a, const NamedStatement& b) { return a.word < b.word; });
-    return rows;
-}();
-
 } // namespace
 
 std::span<const NamedStatement> named_statements() {
     return NAMED_STATEMENTS;
-}
-
-StatementHandler find_named_statement(std::string_view word) {
-    auto it = std::lower_bound(
-        SORTED.begin(), SORTED.end(), word,
-        [](const NamedStatement& row, std::string_view w) { return row.word < w; });
-    return it != SORTED.end() && it->word == word ? it->handler : nullptr;
 }
 
 } // namespace quendrix

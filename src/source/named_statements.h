@@ -8,15 +8,13 @@
 
 namespace quendrix {
 
-using StatementHandler = const char* (*)(AssemblyContext&);
+using StatementHandler = const char* (*)(AssemblyContext&, const OperandList&);
 
 struct NamedStatement {
     std::string_view word;
     StatementHandler handler;
 };
 
-// The handler of a named statement word, or nullptr.
-StatementHandler find_named_statement(std::string_view word);
 // All named statements, in their order of comparison.
 std::span<const NamedStatement> named_statements();
 

@@ -3,44 +3,13 @@
 #include "source/byte_scan.h"
 
 #include <array>
-#include <cstring>
 
 namespace quendrix {
-
-void strip_trailing_blanks(char* text) {
-    std::size_t length = std::strlen(text);
-    while (length > 0 && is_blank(text[length - 1]))
-        text[--length] = '\0';
-}
-
-void upcase_text(char* text) {
-    for (; *text != '\0'; ++text)
-        if (*text >= 'a' && *text <= 'z')
-            *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-char* next_upcased_operand(char* text) {
-    bool cutting = true;
-    for (char* p = text;; ++p) {
-        const char c = *p;
-        if (c > ';') { // most characters: of these only a..z change
-            if (c >= 'a' && c <= 'z')
-                *p = static_cast<char>(c - 'a' + 'A');
-        } else if (c == '\0') {
-            return nullptr;
-        } else if (cutting && c == ';') {
-            cutting = false;
-        } else if (cutting && c == ',') {
-            *p = '\0';
-            return skip_blanks(p + 1);
-        }
-    }
-}
 
 bool split_operands(OperandList& ops, char* text) {
     ops.count = 0;
     while (text != nullptr) {
-        if (ops.count == 3)
+        if (ops.count == MAX_OPERANDS)
             return true;
         ops.text[ops.count++] = text;
         text = next_upcased_operand(text);
@@ -55,7 +24,7 @@ OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
         return OperandSplit::DONE;
     // The first three commas are noted rather than cut, so that a quote found later leaves
     // the text as it was apart from its upper case, which the quoted path does not mind.
-    std::array<char*, 3> commas{};
+    std::array<char*, MAX_OPERANDS> commas{};
     std::size_t comma_count = 0;
     char* text_end = rest; // just after the last character that is not a blank
     for (char* p = rest;; p += BLOCK) {
@@ -84,7 +53,7 @@ OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
         char* next = skip_blanks(commas[i] + 1);
         if (next == nullptr)
             break;
-        if (ops.count == 3)
+        if (ops.count == MAX_OPERANDS)
             return OperandSplit::TOO_MANY;
         ops.text[ops.count++] = next;
     }

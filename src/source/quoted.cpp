@@ -7,11 +7,9 @@
 namespace quendrix {
 namespace {
 
-constexpr int MAX_INCLUDE_DEPTH = 4;
-
 void include_source(AssemblyContext& ctx, const char* quoted_name) {
     std::string name = quoted_name; // for the messages below, as written
-    if (ctx.include_depth == MAX_INCLUDE_DEPTH) {
+    if (ctx.include_depth == MAX_NESTING) {
         report_formatted(ctx, msg::TOO_MANY_INCLUDES_FMT, name.c_str());
         return;
     }
@@ -23,30 +21,38 @@ void include_source(AssemblyContext& ctx, const char* quoted_name) {
 
 } // namespace
 
-bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, char* operand_text) {
+bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, const StatementWord* known,
+                               char* operand_text) {
     char* closing = std::strchr(operand_text + 1, '"');
     if (closing == nullptr) {
         report_error(ctx, msg::UNTERMINATED_STRING);
         return true;
     }
     *closing = '\0';
+    if (known == nullptr || known->word_class != WordClass::QUOTED)
+        return false; // the operand text now ends where the closing quote stood
     const char* text = operand_text + 1;
 
-    if (std::strcmp(word, "?CSTRING") == 0) {
+    switch (known->quoted) {
+    case QuotedStatement::CSTRING:
         emit_text(ctx, text);
         emit_byte(ctx, 0);
-    } else if (std::strcmp(word, "!INCLUDE") == 0) {
+        break;
+    case QuotedStatement::INCLUDE:
         include_source(ctx, text);
-    } else if (std::strcmp(word, "?PSTRING") == 0) {
+        break;
+    case QuotedStatement::PSTRING:
         emit_byte(ctx, static_cast<std::uint32_t>(std::strlen(text)));
         emit_text(ctx, text);
-    } else if (std::strcmp(word, "?STRING") == 0) {
+        break;
+    case QuotedStatement::STRING:
         emit_text(ctx, text);
-    } else if (std::strncmp(word, "!INCRAW", 7) == 0) {
+        break;
+    case QuotedStatement::INCRAW:
+        // The size letter follows the seven characters of !INCRAW.
         if (const char* message = include_raw(ctx, text, word[7]))
             report_error(ctx, message);
-    } else {
-        return false; // the operand text now ends where the closing quote stood
+        break;
     }
     // A label before a quoted statement keeps the address of its first byte.
     ctx.label_pending = false;

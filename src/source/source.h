@@ -1,6 +1,10 @@
 #pragma once
 // The source reader and statement dispatcher, conditional assembly and the statements
 // whose operand is a quoted text.
+//
+// Layers (tests/layers_test.cmake): above every operation on the context, which the
+// dispatcher calls; may use every layer but the run at the top. Its own helpers (the
+// operand split in operands.h, the block scanning in byte_scan.h) serve the reader alone.
 
 #include "core/assembly_context.h"
 #include "source/lexed_line.h"
@@ -18,9 +22,11 @@ void assemble_line(AssemblyContext& ctx, LexedLine& line);
 void open_if_level(AssemblyContext& ctx, char* operand_text);
 void close_if_level(AssemblyContext& ctx);
 
-// The quoted-operand step for an operand text that begins with a double quote. Returns
-// true when the line is done; otherwise the operand text now ends before the closing quote.
-bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, char* operand_text);
+// The quoted-operand step for an operand text that begins with a double quote, with the
+// statement word and its entry (nullptr for none). Returns true when the line is done;
+// otherwise the operand text now ends before the closing quote.
+bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, const StatementWord* known,
+                               char* operand_text);
 // !INCRAW with its file name and size letter ('\0' for none).
 const char* include_raw(AssemblyContext& ctx, const char* file_name, char size_letter);
 

@@ -12,32 +12,47 @@ class StatementIndex {
     StatementIndex() {
         add({"!ENDIF", WordClass::END_IF});
         add({"!IF", WordClass::IF});
-        add({"?DB", WordClass::DATA, 0});
-        add({"?DH", WordClass::DATA, 1});
-        add({"?DW", WordClass::DATA, 2});
-        add({"?PUSH", WordClass::STACK, 0});
-        add({"?POP", WordClass::STACK, 1});
+        add({"?DB", WordClass::DATA, DataSize::BYTE});
+        add({"?DH", WordClass::DATA, DataSize::HALF});
+        add({"?DW", WordClass::DATA, DataSize::WORD});
+        add({"?PUSH", WordClass::STACK, {}, StackMacro::PUSH});
+        add({"?POP", WordClass::STACK, {}, StackMacro::POP});
         for (const InstructionEntry& row : instruction_table())
-            add({row.mnemonic, WordClass::INSTRUCTION, 0, &row});
+            add({row.mnemonic, WordClass::INSTRUCTION, {}, {}, {}, &row});
         for (const NamedStatement& named : named_statements())
-            add({named.word, WordClass::NAMED, 0, nullptr, named.handler});
+            add({named.word, WordClass::NAMED, {}, {}, {}, nullptr, named.handler});
+        add_quoted("?CSTRING", QuotedStatement::CSTRING);
+        add_quoted("!INCLUDE", QuotedStatement::INCLUDE);
+        add_quoted("?PSTRING", QuotedStatement::PSTRING);
+        add_quoted("?STRING", QuotedStatement::STRING);
+        incraw_ = add_quoted(INCRAW, QuotedStatement::INCRAW);
     }
 
     const StatementWord* find(const WordKey& word) const {
-        if (word.length > WordKey::CAPACITY)
-            return nullptr;
-        for (std::size_t i = slot_of(word);; i = (i + 1) & MASK) {
-            const std::uint16_t entry = slots_[i];
-            if (entry == 0)
-                return nullptr;
-            const Entry& candidate = words_[entry - 1];
-            if (candidate.key.low == word.low && candidate.key.high == word.high &&
-                candidate.key.length == word.length)
-                return &candidate.word;
+        if (word.length <= WordKey::CAPACITY) {
+            for (std::size_t i = slot_of(word);; i = (i + 1) & MASK) {
+                const std::uint16_t entry = slots_[i];
+                if (entry == 0)
+                    break;
+                const Entry& candidate = words_[entry - 1];
+                if (candidate.key.low == word.low && candidate.key.high == word.high &&
+                    candidate.key.length == word.length)
+                    return &candidate.word;
+            }
         }
+        // The one rule of a prefix: every word that begins with !INCRAW is !INCRAW. Only the
+        // words that no entry has come this far.
+        constexpr WordKey PREFIX = WordKey::of(INCRAW);
+        constexpr std::uint64_t PREFIX_MASK = (std::uint64_t{1} << (8 * INCRAW.size())) - 1;
+        if (word.length >= INCRAW.size() && (word.low & PREFIX_MASK) == PREFIX.low)
+            return &words_[incraw_].word;
+        return nullptr;
     }
 
   private:
+    static constexpr std::string_view INCRAW = "!INCRAW";
+    static_assert(INCRAW.size() < 8, "the prefix lies in a key's low part");
+
     static constexpr std::size_t SLOTS = 1024;
     static constexpr std::size_t MASK = SLOTS - 1;
 
@@ -52,15 +67,21 @@ class StatementIndex {
         return static_cast<std::size_t>(h >> 40) & MASK;
     }
 
-    void add(const StatementWord& word) {
+    // Returns the entry's number.
+    std::size_t add(const StatementWord& word) {
         words_.push_back({WordKey::of(word.word), word});
         std::size_t i = slot_of(words_.back().key);
         while (slots_[i] != 0)
             i = (i + 1) & MASK;
         slots_[i] = static_cast<std::uint16_t>(words_.size());
+        return words_.size() - 1;
+    }
+    std::size_t add_quoted(std::string_view word, QuotedStatement kind) {
+        return add({word, WordClass::QUOTED, {}, {}, kind});
     }
 
     std::vector<Entry> words_;
+    std::size_t incraw_ = 0;                   // the entry of !INCRAW
     std::array<std::uint16_t, SLOTS> slots_{}; // entry number + 1; 0 marks a free slot
 };
 

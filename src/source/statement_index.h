@@ -1,10 +1,12 @@
 #pragma once
 // What the dispatcher does with a statement word, found with one hash lookup: the words
-// it compares by name (!ENDIF, !IF, the data statements, the stack macros), every row of
-// the instruction table and every named statement. No word is in two of these groups, so
-// one lookup gives the same answer as trying them in the dispatcher's order.
+// it compares by name (!ENDIF, !IF, the quoted-operand statements, the data statements,
+// the stack macros), every row of the instruction table and every named statement. No
+// word is in two of these groups, so one lookup gives the same answer as trying them in
+// the dispatcher's order.
 
 #include "encode/instruction_table.h"
+#include "macros/macros.h"
 #include "source/named_statements.h"
 
 #include <cstdint>
@@ -12,33 +14,39 @@
 
 namespace quendrix {
 
-enum class WordClass : std::uint8_t { END_IF, IF, DATA, STACK, INSTRUCTION, NAMED };
+enum class WordClass : std::uint8_t { END_IF, IF, QUOTED, DATA, STACK, INSTRUCTION, NAMED };
+
+// The statements whose operand is a quoted text (WordClass::QUOTED). !INCRAW stands for
+// every word that begins with it: the character after it is the size letter.
+enum class QuotedStatement : std::uint8_t { CSTRING, INCLUDE, PSTRING, STRING, INCRAW };
 
 struct StatementWord {
     std::string_view word;
     WordClass word_class;
-    int variant = 0;                               // DATA: the kind; STACK: the variant
-    const InstructionEntry* instruction = nullptr; // INSTRUCTION
-    StatementHandler handler = nullptr;            // NAMED
+    DataSize data_size = DataSize::BYTE;              // DATA
+    StackMacro stack_macro = StackMacro::PUSH;        // STACK
+    QuotedStatement quoted = QuotedStatement::STRING; // QUOTED
+    const InstructionEntry* instruction = nullptr;    // INSTRUCTION
+    StatementHandler handler = nullptr;               // NAMED
 };
 
 // A statement word packed into two numbers, its first byte lowest, as the dispatcher builds
 // it while it upper-cases the word: no statement word is longer than 16 characters, so a
-// word compares with an entry in two comparisons.
+// word compares with an entry in two comparisons. A longer word keeps its first 16.
 struct WordKey {
     static constexpr std::size_t CAPACITY = 16;
     std::uint64_t low = 0;
     std::uint64_t high = 0;
     std::size_t length = 0; // of the whole word, also beyond CAPACITY
 
-    void append(char c) {
+    constexpr void append(char c) {
         if (length < CAPACITY) {
             std::uint64_t& part = length < 8 ? low : high;
             part |= static_cast<std::uint64_t>(static_cast<unsigned char>(c)) << (8 * (length % 8));
         }
         ++length;
     }
-    static WordKey of(std::string_view word) {
+    static constexpr WordKey of(std::string_view word) {
         WordKey key;
         for (char c : word)
             key.append(c);
@@ -47,6 +55,7 @@ struct WordKey {
 };
 
 // The entry of an upper-cased statement word, or nullptr when the word is none of them.
+// Every word that begins with "!INCRAW" has the entry of !INCRAW.
 // The key's parts are passed one by one so that a key built in registers stays there.
 const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high, std::size_t length);
 inline const StatementWord* find_statement_word(const WordKey& word) {

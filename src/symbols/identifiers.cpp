@@ -1,8 +1,8 @@
 #include "symbols/identifiers.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "driver/report.h"
-#include "source/operands.h"
 
 #include <cstring>
 #include <new>

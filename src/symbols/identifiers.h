@@ -2,6 +2,10 @@
 // The identifier table's operations: name rules, local names under the scope label,
 // lookup, definition (with the /L listing), label lines and the /E option.
 // Functions that can fail return a message text, or nullptr when they succeed.
+//
+// Layers (tests/layers_test.cmake): symbols/ holds two stores that the context holds
+// (identifier_table.h, register_alias_table.h) and the first operations on the context
+// (this header and registers.h), which may use core/ and driver/report.h.
 
 #include "core/assembly_context.h"
 #include "core/messages.h"

@@ -8,24 +8,6 @@
 
 namespace quendrix {
 
-void RegisterAliasTable::rebuild() const {
-    present_ = 0;
-    first_chars_ = {};
-    stack_pointer_ = -1;
-    for (int i = 0; i < SIZE; ++i) {
-        const std::string& alias = aliases_[i];
-        first_of_[i] = alias.empty() ? '\0' : alias[0];
-        if (alias.empty())
-            continue;
-        if (stack_pointer_ < 0 && alias == "SP")
-            stack_pointer_ = i;
-        present_ |= std::uint32_t{1} << i;
-        const auto byte = static_cast<unsigned char>(alias[0]);
-        first_chars_[byte >> 6] |= std::uint64_t{1} << (byte & 63);
-    }
-    stale_ = false;
-}
-
 void reset_register_aliases(AssemblyContext& ctx) {
     for (int i = 0; i < RegisterAliasTable::SIZE; ++i)
         ctx.register_aliases[i].clear();
@@ -42,10 +24,6 @@ bool equals_alias(const std::string& alias, const char* text) {
         if (*text++ != c)
             return false;
     return *text == '\0';
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 } // namespace
@@ -67,18 +45,10 @@ std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* te
                 return i;
         }
     }
-    // "R" or "$" and one or two digits, 0 to 31.
-    if ((text[0] != 'R' && text[0] != '$') || !is_digit(text[1]))
+    // Then the numbered forms.
+    if (text[0] != 'R' && text[0] != '$')
         return std::nullopt;
-    int number = text[1] - '0';
-    if (text[2] != '\0') {
-        if (!is_digit(text[2]) || text[3] != '\0')
-            return std::nullopt;
-        number = number * 10 + (text[2] - '0');
-    }
-    if (number > 31)
-        return std::nullopt;
-    return number;
+    return register_number(text + 1);
 }
 
 std::optional<int> parse_system_register(const char* text) {
@@ -92,8 +62,7 @@ std::optional<int> parse_system_register(const char* text) {
     return std::nullopt;
 }
 
-const char* define_alias(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* define_alias(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 2)
         return msg::WRONG_OPERAND_COUNT;
     std::optional<int> reg = parse_register(ctx, ops.text[0]);
@@ -106,8 +75,7 @@ const char* define_alias(AssemblyContext& ctx) {
     return nullptr;
 }
 
-const char* remove_alias(AssemblyContext& ctx) {
-    const OperandList& ops = ctx.operands;
+const char* remove_alias(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 1)
         return msg::WRONG_OPERAND_COUNT;
     std::optional<int> reg = parse_register(ctx, ops.text[0]);

@@ -2,7 +2,7 @@
 
 #include "core/messages.h"
 #include "encode/encoders.h"
-#include "source/named_statements.h"
+#include "source/statement_index.h"
 #include "test_context.h"
 
 #include <gtest/gtest.h>
@@ -28,11 +28,12 @@ std::ostream& operator<<(std::ostream& os, const Encoding& e) {
 const char* assemble(TestContext& t, const Encoding& e) {
     t.set_operands(e.operands);
     t.ctx.vb = true;
-    if (const InstructionEntry* row = find_instruction(e.mnemonic))
-        return assemble_instruction(t.ctx, *row);
-    StatementHandler handler = find_named_statement(e.mnemonic);
-    EXPECT_NE(handler, nullptr) << e.mnemonic;
-    return handler(t.ctx);
+    const StatementWord* word = find_statement_word(WordKey::of(e.mnemonic));
+    EXPECT_NE(word, nullptr) << e.mnemonic;
+    if (word->word_class == WordClass::INSTRUCTION)
+        return assemble_instruction(t.ctx, t.operands, *word->instruction);
+    EXPECT_EQ(word->word_class, WordClass::NAMED) << e.mnemonic;
+    return word->handler(t.ctx, t.operands);
 }
 
 class Encodes : public ::testing::TestWithParam<Encoding> {};
@@ -102,7 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Encoders, VirtualBoyRowsNeedTheOptionBeforeAnyOperandCheck) {
     TestContext t;
     t.set_operands({"R1", "R2"});
-    EXPECT_STREQ(assemble_instruction(t.ctx, *find_instruction("XB")), msg::VB_WITHOUT_OPTION);
+    const StatementWord* xb = find_statement_word(WordKey::of("XB"));
+    ASSERT_NE(xb, nullptr);
+    EXPECT_STREQ(assemble_instruction(t.ctx, t.operands, *xb->instruction), msg::VB_WITHOUT_OPTION);
     EXPECT_EQ(t.bytes(), Bytes{});
 }
 

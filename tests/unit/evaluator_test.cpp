@@ -95,6 +95,48 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"UNDEFINED", 0, msg::UNKNOWN_IDENTIFIER}, Case{"1/0", 0, msg::DIVISION_BY_ZERO},
         Case{"-2147483648/-1", INT_MIN32, nullptr}));
 
+// Every literal reads the same as one whole operand and as a term inside an expression.
+TEST(Evaluator, LiteralsReadTheSameInsideAnExpression) {
+    TestContext t;
+    for (const char* literal :
+         {"0X",   "10H",         "0ABCDH",      "123456789H", "4294967295", "0XFFFFFFFF", "0",
+          "0H",   "99999999999", "1FFFFFFFFFH", "0X1FH",      "12.5",       "1ABC",       "5X",
+          "0X1G", "10HH",        "0X10H",       "12A",        "1H2",        "0XG",        "1H.2"}) {
+        std::int32_t alone = 0, inside = 0;
+        const char* alone_message = evaluate_expression(t.ctx, literal, alone);
+        const char* inside_message =
+            evaluate_expression(t.ctx, (std::string("(") + literal + ")+0").c_str(), inside);
+        EXPECT_EQ(alone_message, inside_message) << literal;
+        if (alone_message == nullptr) {
+            EXPECT_EQ(alone, inside) << literal;
+        }
+    }
+}
+
+// /I reads its value as one term, which may carry a sign before decimal digits only.
+TEST(Evaluator, TheOptionValueTakesASignBeforeDecimalDigits) {
+    TestContext t;
+    const Case cases[] = {{"-5", -5, nullptr},
+                          {"-", 0, nullptr},
+                          {"-4294967295", 1, nullptr},
+                          {"-10H", 0, msg::INVALID_LITERAL},
+                          {"-0X10", 0, msg::INVALID_LITERAL},
+                          {"-ABC", 0, msg::INVALID_LITERAL},
+                          {"--5", 0, msg::INVALID_LITERAL},
+                          {"1+2", 0, msg::INVALID_LITERAL},
+                          {"0X1F", 31, nullptr}};
+    for (const Case& c : cases) {
+        std::int32_t value = 12345;
+        const char* message = parse_value(t.ctx, std::string(c.text), value);
+        if (c.message == nullptr) {
+            EXPECT_EQ(message, nullptr) << c.text;
+            EXPECT_EQ(value, c.value) << c.text;
+        } else {
+            EXPECT_STREQ(message, c.message) << c.text;
+        }
+    }
+}
+
 TEST(Evaluator, UndefinedCountsAsZeroOnlyWhenAsked) {
     TestContext t;
     std::int32_t value = 7;

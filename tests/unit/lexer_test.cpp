@@ -70,12 +70,15 @@ const Case CASES[] = {
     {"?db 1, 2 ; \"comment\"", "statement ?DB (known) raw [1, 2]"},
     {"?db 1, \"ab;c\" ; kept", "statement ?DB (known) raw [1, \"ab;c\" ; kept]"},
     {"?dw label_one, label_two   ", "statement ?DW (known) raw [label_one, label_two]"},
-    {"?string \"Hello; world\"", "statement ?STRING (unknown) raw [\"Hello; world\"]"},
-    {"!include \"file.inc\" ; c", "statement !INCLUDE (unknown) raw [\"file.inc\" ; c]"},
+    {"?string \"Hello; world\"", "statement ?STRING (known) raw [\"Hello; world\"]"},
+    {"!include \"file.inc\" ; c", "statement !INCLUDE (known) raw [\"file.inc\" ; c]"},
     {"!if debug ; c", "statement !IF (known) raw [debug]"},
     {"movea 1, r1, \"x;y\" ; z", "statement MOVEA (known) [1] [R1] [\"X;Y\" ; Z]"},
     {"a\"b;c d ; e", "statement A\"B;C (unknown) [D ; E]"},
     {"\tmov\tr1,\tr2", "statement MOV (known) [R1] [R2]"},
+    {"!incrawbig \"logo.dat\"", "statement !INCRAWBIG (known) raw [\"logo.dat\"]"},
+    {"!incrawh_of_a_long_word \"x\"", "statement !INCRAWH_OF_A_LONG_WORD (known) raw [\"x\"]"},
+    {"!incra \"x\"", "statement !INCRA (unknown) raw [\"x\"]"},
 };
 
 TEST(Lexer, LinesAtEveryOffsetOfABlock) {

@@ -77,6 +77,42 @@ TEST(OutputImage, BlocksAcrossPageBoundaries) {
     EXPECT_EQ(bytes.substr(65530), block);
 }
 
+// A patch writes at its offset, low byte first, and leaves the output position where it
+// was: on the page being written, on another page, and across a page boundary.
+TEST(OutputImage, APatchLeavesTheOutputPosition) {
+    OutputImage image;
+    image.seek(0xFFF8);
+    for (std::uint8_t b = 0; b < 16; ++b)
+        image.put(b); // 0xFFF8..0x10007, over the boundary at 0x10000
+    ASSERT_EQ(image.position(), 0x10008u);
+
+    image.patch_half(0x10002, 0xBBAA);    // the page being written
+    image.patch_half(0xFFFA, 0xDDCC);     // the page before it
+    image.patch_word(0xFFFE, 0x44332211); // across the boundary
+    EXPECT_EQ(image.position(), 0x10008u);
+    EXPECT_EQ(image.size(), 0x10008u);
+
+    const std::uint8_t expected[16] = {0,    1,    0xCC, 0xDD, 4,  5,  0x11, 0x22,
+                                       0x33, 0x44, 0xAA, 0xBB, 12, 13, 14,   15};
+    for (std::uint64_t i = 0; i < 16; ++i)
+        EXPECT_EQ(image.at(0xFFF8 + i), expected[i]) << i;
+
+    image.put(0x99); // the next byte still goes where the writing stopped
+    EXPECT_EQ(image.at(0x10008), 0x99);
+    EXPECT_EQ(image.size(), 0x10009u);
+}
+
+TEST(OutputImage, APatchPastTheEndLengthensTheImage) {
+    OutputImage image;
+    image.put_half(0x0201);
+    image.patch_half(10, 0x0C0B);
+    EXPECT_EQ(image.position(), 2u);
+    EXPECT_EQ(image.size(), 12u);
+    image.put_half(0x0403); // a write before the patch's end keeps that end
+    EXPECT_EQ(image.size(), 12u);
+    EXPECT_EQ(file_bytes(image), std::string("\x01\x02\x03\x04\0\0\0\0\0\0\x0B\x0C", 12));
+}
+
 TEST(OutputImage, AWriteThatFailsIsReported) {
     std::FILE* full = std::fopen("/dev/full", "wb");
     if (full == nullptr)

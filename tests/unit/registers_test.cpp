@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <vector>
+
 namespace quendrix {
 namespace {
 
@@ -22,6 +25,24 @@ TEST(Registers, NumberedAndDefaultAliases) {
     for (const char* text :
          {"R32", "R99", "R100", "R1A", "RA", "R", "$", "R5X", "", " R1", "R1 ", "r1"})
         EXPECT_FALSE(parse_register(t.ctx, text).has_value()) << '"' << text << '"';
+}
+
+// An alias that begins with "R" sends every "R" operand through the general parse: the
+// numbered forms must read the same there as on the inline path.
+TEST(Registers, NumberedFormsAreTheSameWhenAnAliasBeginsWithR) {
+    TestContext t;
+    const char* texts[] = {"R0",  "R07", "R31", "$9",  "$31", "R32", "$32", "R99",
+                           "R1A", "R",   "$",   "R5X", "R-1", "R 1", "$1 ", "R100"};
+    std::vector<std::optional<int>> inline_path;
+    for (const char* text : texts)
+        inline_path.push_back(parse_register(t.ctx, text));
+    t.ctx.register_aliases[20] = "RETVAL";
+    for (std::size_t i = 0; i < std::size(texts); ++i)
+        EXPECT_EQ(parse_register(t.ctx, texts[i]), inline_path[i]) << texts[i];
+    EXPECT_EQ(inline_path[1], 7);
+    EXPECT_EQ(inline_path[4], 31);
+    EXPECT_FALSE(inline_path[5].has_value());
+    EXPECT_EQ(parse_register(t.ctx, "RETVAL"), 20);
 }
 
 TEST(Registers, AliasesComeFirstAndTheLowestRegisterWins) {

@@ -1,6 +1,6 @@
 #pragma once
-// A small assembly context for unit tests: messages are captured, operands can be set
-// directly, and the output image can be read back.
+// A small assembly context for unit tests: messages are captured, a statement's operands
+// can be set directly, and the output image can be read back.
 
 #include "core/assembly_context.h"
 #include "symbols/registers.h"
@@ -27,19 +27,21 @@ class TestContext {
     TestContext(const TestContext&) = delete;
     TestContext& operator=(const TestContext&) = delete;
 
-    // Places the operand texts in the line buffer, as the operand split leaves them.
+    // Places the operand texts in the line buffer and lists them in `operands`, as the
+    // operand split leaves them.
     void set_operands(const std::vector<const char*>& texts) {
         char* at = operand_buffer;
-        ctx.operands.count = 0;
+        operands.count = 0;
         for (const char* text : texts) {
             std::size_t length = std::strlen(text);
             std::memcpy(at, text, length + 1);
-            ctx.operands.text[ctx.operands.count++] = at;
+            operands.text[operands.count++] = at;
             at += length + 1;
         }
     }
 
     char operand_buffer[MAX_LINE_LENGTH + 1 + LINE_SLACK] = {};
+    OperandList operands;
 
     std::vector<std::uint8_t> bytes() const {
         std::vector<std::uint8_t> out;

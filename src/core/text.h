@@ -1,0 +1,38 @@
+#pragma once
+// The small text operations that every layer may use: blanks, digits, upper case, and the
+// walk over a comma-separated operand list. They know nothing of the assembly state.
+
+namespace quendrix {
+
+// A blank is a space or a tab, nothing else.
+inline bool is_blank(char c) {
+    return c == ' ' || c == '\t';
+}
+inline bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+// The one rule of upper case: a..z become A..Z, every other byte stays.
+inline bool is_lower(char c) {
+    return c >= 'a' && c <= 'z';
+}
+inline char upcase(char c) {
+    return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The first character that is not a blank, or nullptr at the end of the text.
+inline char* skip_blanks(char* text) {
+    while (is_blank(*text))
+        ++text;
+    return *text == '\0' ? nullptr : text;
+}
+// Removes the blanks at the end of the text, in place.
+void strip_trailing_blanks(char* text);
+// Upper-cases the text in place.
+void upcase_text(char* text);
+// Upper-cases the first operand of a comma-separated list up to its comma, which is cut,
+// or up to the end of the text, and returns where the next operand starts, or nullptr
+// when this one was the last. After a ';' nothing is cut: the rest of the text is
+// upper-cased as part of this operand.
+char* next_upcased_operand(char* text);
+
+} // namespace quendrix

@@ -1,0 +1,134 @@
+# The layers of src/ and their order, from the bottom up, and the check that keeps it: every
+# #include "..." in src/ must name a file of the same layer or of a layer below. An include
+# that goes up the order, a file in no layer and an include of a file that src/ does not
+# hold are reported with the file and the line, and the check fails.
+#
+#   cmake -DSOURCE_DIR=path/to/src -P tests/layers_test.cmake
+#
+# The layers, as data: a name, then the files it holds, as paths under src/ in which * stands
+# for any characters but '/'. Every file of src/ is in exactly one layer. A new file is added
+# to the lowest layer whose files it needs.
+set(LAYERS
+  # The basic records, the message texts, the small text helpers, the fatal error, and the
+  # blocks of memory that the stores grow in: they use nothing of the project.
+  "basics: core/records.h core/messages.h core/text.* core/fatal.h core/block_list.h"
+  # The stores: the identifier and alias tables, the output image, input files, the fixup
+  # names.
+  "stores: symbols/identifier_table.* symbols/register_alias_table.* core/output_image.*
+           core/input_file.* core/text_arena.h"
+  # The context that holds the stores, with the output helpers and align_pc.
+  "context: core/assembly_context.h core/emit.cpp"
+  # Error reporting: the one header of driver/ that the layers above it may include.
+  "report: driver/report.*"
+  # The operations on the context.
+  "symbols: symbols/identifiers.* symbols/registers.*"
+  "expr: expr/*"
+  "encode: encode/*"
+  # The disassembler, a program of its own over the instruction rows and the register names.
+  "disasm: disasm/*"
+  "output: output/*"
+  "macros: macros/*"
+  # The source reader, the statement index and the dispatcher.
+  "source: source/*"
+  # The run sequence, the options, the usage text and the console break; then main.
+  "run: driver/run.* driver/options.* driver/usage.cpp driver/break_handler.cpp"
+  "main: driver/main.cpp"
+)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=path/to/src -P layers_test.cmake")
+endif()
+get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
+get_filename_component(shown_root "${SOURCE_DIR}" NAME)
+
+# Parallel lists: the regular expression of each pattern and the number of its layer.
+set(layer_names "")
+set(pattern_regexes "")
+set(pattern_layers "")
+set(number 0)
+foreach(layer IN LISTS LAYERS)
+  string(REGEX REPLACE "[ \t\n]+" " " layer "${layer}")
+  if(NOT layer MATCHES "^([a-z_]+): (.+)$")
+    message(FATAL_ERROR "a layer is written as \"name: files\": \"${layer}\"")
+  endif()
+  list(APPEND layer_names "${CMAKE_MATCH_1}")
+  string(REPLACE " " ";" patterns "${CMAKE_MATCH_2}")
+  foreach(pattern IN LISTS patterns)
+    string(REPLACE "." "\\." regex "${pattern}")
+    string(REPLACE "*" "[^/]*" regex "${regex}")
+    list(APPEND pattern_regexes "^${regex}$")
+    list(APPEND pattern_layers ${number})
+  endforeach()
+  math(EXPR number "${number} + 1")
+endforeach()
+list(LENGTH pattern_regexes pattern_count)
+math(EXPR last_pattern "${pattern_count} - 1")
+
+set(problems "")
+
+# The layer number of a path under src/ in `out`, or -1 when no layer holds it.
+function(layer_of path out)
+  set(found -1)
+  foreach(i RANGE ${last_pattern})
+    list(GET pattern_regexes ${i} regex)
+    if(path MATCHES "${regex}")
+      list(GET pattern_layers ${i} layer)
+      if(found GREATER_EQUAL 0 AND NOT found EQUAL layer)
+        set(problems "${problems}${shown_root}/${path}: in two layers\n" PARENT_SCOPE)
+      endif()
+      set(found ${layer})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+list(SORT files)
+foreach(file IN LISTS files)
+  layer_of("${file}" own)
+  if(own LESS 0)
+    string(APPEND problems "${shown_root}/${file}: in no layer; add it to LAYERS in "
+           "tests/layers_test.cmake\n")
+    continue()
+  endif()
+  list(GET layer_names ${own} own_name)
+
+  # The file's lines as a list, with the characters that a list would take apart made
+  # harmless: only the include lines are read.
+  file(READ "${SOURCE_DIR}/${file}" content)
+  string(REPLACE "\\" "/" content "${content}")
+  string(REPLACE ";" "," content "${content}")
+  string(REPLACE "[" "(" content "${content}")
+  string(REPLACE "]" ")" content "${content}")
+  string(REPLACE "\n" ";" lines "${content}")
+  set(line_number 0)
+  foreach(line IN LISTS lines)
+    math(EXPR line_number "${line_number} + 1")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+      continue()
+    endif()
+    set(included "${CMAKE_MATCH_1}")
+    set(where "${shown_root}/${file}:${line_number}")
+    if(NOT EXISTS "${SOURCE_DIR}/${included}")
+      string(APPEND problems "${where}: includes \"${included}\", a file that ${shown_root}/ does not hold\n")
+      continue()
+    endif()
+    layer_of("${included}" theirs)
+    if(theirs LESS 0)
+      continue() # reported as a file in no layer
+    endif()
+    if(theirs GREATER own)
+      list(GET layer_names ${theirs} their_name)
+      string(APPEND problems "${where}: includes \"${included}\" of the layer ${their_name}, "
+             "above its own layer ${own_name}\n")
+    endif()
+  endforeach()
+endforeach()
+
+if(problems)
+  message(NOTICE "${problems}")
+  message(FATAL_ERROR "The includes above go against the order of the layers.")
+endif()
+list(LENGTH files file_count)
+list(JOIN layer_names " < " order)
+message(STATUS "${file_count} files, every include within the order ${order}")
