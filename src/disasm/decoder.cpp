@@ -1,11 +1,10 @@
 #include "disasm/decoder.h"
 
-#include "disasm/named_encodings.h"
-#include "encode/instruction_table.h"
+#include "encode/instruction_rows.h"
+#include "encode/instruction_words.h"
 #include "symbols/registers.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cctype>
 #include <string>
@@ -28,88 +27,83 @@ ShortText short_text(std::string_view text) {
     return field;
 }
 
-// A form of the given shape whose operand fields are all 0 in `first` and `second`.
-DecodeEntry make_entry(std::string_view mnemonic, Shape shape, std::uint8_t length,
-                       std::uint16_t first, std::uint16_t second = 0) {
+// The bits of an immediate field of a width, as operand_bits gives them: a 16-bit field is
+// the second halfword, a wider one starts in the first halfword's low bits and goes on in
+// the second (the jumps), a narrower one is the first halfword's low bits.
+std::uint32_t immediate_field_bits(std::uint8_t bits) {
+    if (bits == 0)
+        return 0;
+    if (bits < 16)
+        return words::low_bits(bits);
+    return 0xFFFF0000u | words::low_bits(bits - 16u);
+}
+
+// A form of a row (or named instruction) with these operands, whose operand fields are all
+// 0 in `first` and `second`.
+DecodeEntry make_entry(const InstructionEntry& row, OperandOrder operands, std::uint8_t length,
+                       std::uint32_t first, std::uint16_t second = 0) {
     DecodeEntry entry;
-    entry.mnemonic = lower_case(mnemonic);
+    entry.mnemonic = lower_case(row.mnemonic);
     entry.word = short_text(entry.mnemonic);
-    entry.shape = shape;
+    entry.operands = operands;
+    entry.immediate = row.immediate;
+    entry.vb_only = (row.format & FLAG_VB_ONLY) != 0;
     entry.length = length;
-    entry.first_mask = static_cast<std::uint16_t>(~operand_bits_first(shape));
-    entry.first_bits = first;
+    const std::uint32_t used = operand_bits(entry);
+    entry.first_mask = static_cast<std::uint16_t>(~used);
+    entry.first_bits = static_cast<std::uint16_t>(first);
     if (length == 4) {
-        entry.second_mask = static_cast<std::uint16_t>(~operand_bits_second(shape));
+        entry.second_mask = static_cast<std::uint16_t>(~used >> 16);
         entry.second_bits = second;
     }
     return entry;
 }
 
-std::uint16_t opcode_half(std::uint16_t opcode) {
-    return static_cast<std::uint16_t>(opcode << 10);
+// The operands of a FMT_REG_OR_IMM5 row with its register-or-immediate operand as `kind`.
+OperandOrder resolved(OperandOrder operands, OperandKind kind) {
+    for (OperandKind& operand : operands)
+        if (operand == OperandKind::REG1_OR_IMMEDIATE)
+            operand = kind;
+    return operands;
 }
 
-// The forms of one table row: one, or two for a row with a register and an immediate form.
+// The forms of one table row, built with the encoders' own halfwords: one, or two for a
+// row with a register and an immediate form. The long branch rows write other
+// instructions and have none.
 std::vector<DecodeEntry> row_entries(const InstructionEntry& row) {
-    const std::uint16_t v = row.value;
     std::vector<DecodeEntry> forms;
     switch (row.format_class()) {
     case FMT_REG_OR_IMM5:
-        forms.push_back(make_entry(row.mnemonic, Shape::RegReg, 2, opcode_half(v)));
-        forms.push_back(make_entry(row.mnemonic, Shape::Imm5Reg, 2, opcode_half(v | 0x10)));
-        forms.back().signed_immediate = imm5_is_signed(v);
+        forms.push_back(make_entry(row, resolved(row.operands, OperandKind::REG1), 2,
+                                   words::with_registers(row, 0, 0)));
+        forms.push_back(make_entry(row, resolved(row.operands, OperandKind::IMMEDIATE), 2,
+                                   words::with_imm5(row, 0, 0)));
         break;
     case FMT_REG_REG:
-        forms.push_back(make_entry(row.mnemonic, Shape::RegReg, 2, opcode_half(v)));
+        forms.push_back(make_entry(row, row.operands, 2, words::with_registers(row, 0, 0)));
         break;
     case FMT_NONE:
-        forms.push_back(make_entry(row.mnemonic, Shape::None, 2, v));
+    case FMT_SETF:
+        forms.push_back(make_entry(row, row.operands, 2, row.value));
         break;
     case FMT_BRANCH:
-        if ((row.format & FLAG_LONG_BRANCH) == 0) // the long rows write other instructions
-            forms.push_back(
-                make_entry(row.mnemonic, Shape::Branch, 2, static_cast<std::uint16_t>(v << 9)));
+        if ((row.format & FLAG_LONG_BRANCH) == 0)
+            forms.push_back(make_entry(row, row.operands, 2, words::branch(row.value, 0)));
         break;
     case FMT_JUMP:
-        forms.push_back(make_entry(row.mnemonic, Shape::Jump, 4, opcode_half(v)));
+        forms.push_back(make_entry(row, row.operands, 4, words::jump(row.value, 0) & 0xFFFF));
         break;
     case FMT_IMM16:
-        forms.push_back(make_entry(row.mnemonic, Shape::Imm16RegReg, 4, opcode_half(v)));
-        forms.back().signed_immediate = imm16_reads_signed(v);
-        break;
     case FMT_LOAD:
-        forms.push_back(make_entry(row.mnemonic, Shape::Load, 4, opcode_half(v)));
-        break;
     case FMT_STORE:
-        forms.push_back(make_entry(row.mnemonic, Shape::Store, 4, opcode_half(v)));
-        break;
-    case FMT_SETF:
-        forms.push_back(make_entry(row.mnemonic, Shape::Reg2, 2, v));
+        forms.push_back(make_entry(row, row.operands, 4, words::with_registers(row, 0, 0)));
         break;
     case FMT_EXT_REG_REG:
-        forms.push_back(make_entry(row.mnemonic, Shape::RegReg, 4, EXTENDED_FIRST_HALF, v));
-        break;
     case FMT_EXT_REG:
-        forms.push_back(make_entry(row.mnemonic, Shape::Reg2, 4, EXTENDED_FIRST_HALF, v));
+        forms.push_back(make_entry(row, row.operands, 4, words::extended(0, 0), row.value));
         break;
     }
-    for (DecodeEntry& form : forms)
-        form.vb_only = (row.format & FLAG_VB_ONLY) != 0;
     return forms;
-}
-
-Shape named_shape(NamedShape shape) {
-    switch (shape) {
-    case NamedShape::JumpRegister:
-        return Shape::JumpRegister;
-    case NamedShape::LoadSystemReg:
-        return Shape::LoadSystemReg;
-    case NamedShape::StoreSystemReg:
-        return Shape::StoreSystemReg;
-    case NamedShape::TrapVector:
-        break;
-    }
-    return Shape::TrapVector;
 }
 
 bool same_encoding(const DecodeEntry& a, const DecodeEntry& b) {
@@ -117,10 +111,15 @@ bool same_encoding(const DecodeEntry& a, const DecodeEntry& b) {
            a.second_mask == b.second_mask && a.second_bits == b.second_bits;
 }
 
+bool names_system_register(const DecodeEntry& entry) {
+    return std::find(entry.operands.begin(), entry.operands.end(), OperandKind::SYSTEM_REGISTER) !=
+           entry.operands.end();
+}
+
 struct DecodeTable {
     std::vector<DecodeEntry> entries;
     // The entries whose first halfword has each opcode (bits 10-15), in table order; every
-    // shape leaves the opcode bits fixed.
+    // form leaves the opcode bits fixed.
     std::array<std::vector<std::uint8_t>, 64> by_opcode;
     // For each first halfword, which entries of its opcode's list match it (bit i for entry
     // i of the list): their fixed bits, and for LDSR and STSR a named system register.
@@ -139,10 +138,12 @@ DecodeTable build_table() {
     for (const InstructionEntry& row : instruction_table())
         for (const DecodeEntry& entry : row_entries(row))
             add(entry);
-    for (const NamedEncoding& named : NAMED_ENCODINGS)
-        add(make_entry(named.mnemonic, named_shape(named.shape), 2, named.first_half));
+    // The named instructions are one halfword of the FMT_REG_REG layout.
+    for (const InstructionEntry& named : NAMED_INSTRUCTIONS)
+        add(make_entry(named, named.operands, 2, words::with_registers(named, 0, 0)));
     for (std::size_t i = 0; i < table.entries.size(); ++i)
-        table.by_opcode[table.entries[i].first_bits >> 10].push_back(static_cast<std::uint8_t>(i));
+        table.by_opcode[table.entries[i].first_bits >> words::OPCODE_SHIFT].push_back(
+            static_cast<std::uint8_t>(i));
 
     static std::array<std::string, 32> lower_names;
     for (const SystemRegister& reg : SYSTEM_REGISTERS) {
@@ -151,12 +152,11 @@ DecodeTable build_table() {
     }
 
     for (std::uint32_t first = 0; first <= 0xFFFF; ++first) {
-        const std::vector<std::uint8_t>& list = table.by_opcode[first >> 10];
+        const std::vector<std::uint8_t>& list = table.by_opcode[first >> words::OPCODE_SHIFT];
         for (std::size_t i = 0; i < list.size() && i < 32; ++i) {
             const DecodeEntry& entry = table.entries[list[i]];
-            bool names_register =
-                (entry.shape != Shape::LoadSystemReg && entry.shape != Shape::StoreSystemReg) ||
-                table.system_registers[first & 0x1F] != nullptr;
+            bool names_register = !names_system_register(entry) ||
+                                  table.system_registers[first & words::LOW_FIELD_MASK] != nullptr;
             if ((first & entry.first_mask) == entry.first_bits && names_register)
                 table.matches[first] |= std::uint32_t{1} << i;
         }
@@ -180,40 +180,31 @@ const std::array<ShortText, 32> REGISTER_NAMES = [] {
 
 } // namespace
 
-std::uint16_t operand_bits_first(Shape shape) {
-    switch (shape) {
-    case Shape::None:
-        return 0;
-    case Shape::RegReg:
-    case Shape::Imm5Reg:
-    case Shape::Jump:
-    case Shape::Imm16RegReg:
-    case Shape::Load:
-    case Shape::Store:
-    case Shape::LoadSystemReg:
-    case Shape::StoreSystemReg:
-        return 0x03FF;
-    case Shape::Reg2:
-        return 0x03E0;
-    case Shape::Branch:
-        return 0x01FF;
-    case Shape::JumpRegister:
-    case Shape::TrapVector:
-        return 0x001F;
+std::uint32_t operand_bits(const DecodeEntry& entry) {
+    std::uint32_t used = 0;
+    for (OperandKind kind : entry.operands) {
+        switch (kind) {
+        case OperandKind::NONE:
+            break;
+        case OperandKind::REG1:
+        case OperandKind::REG1_INDIRECT:
+        case OperandKind::REG1_OR_IMMEDIATE:
+        case OperandKind::SYSTEM_REGISTER:
+            used |= words::LOW_FIELD_MASK;
+            break;
+        case OperandKind::REG2:
+            used |= words::LOW_FIELD_MASK << words::REG2_SHIFT;
+            break;
+        case OperandKind::MEMORY:
+            used |= words::LOW_FIELD_MASK | immediate_field_bits(entry.immediate.bits);
+            break;
+        case OperandKind::IMMEDIATE:
+        case OperandKind::TARGET:
+            used |= immediate_field_bits(entry.immediate.bits);
+            break;
+        }
     }
-    return 0;
-}
-
-std::uint16_t operand_bits_second(Shape shape) {
-    switch (shape) {
-    case Shape::Jump:
-    case Shape::Imm16RegReg:
-    case Shape::Load:
-    case Shape::Store:
-        return 0xFFFF;
-    default:
-        return 0;
-    }
+    return used;
 }
 
 std::span<const DecodeEntry> decode_entries() {
@@ -221,7 +212,7 @@ std::span<const DecodeEntry> decode_entries() {
 }
 
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb) {
-    const std::vector<std::uint8_t>& list = TABLE.by_opcode[first >> 10];
+    const std::vector<std::uint8_t>& list = TABLE.by_opcode[first >> words::OPCODE_SHIFT];
     bool needs_vb = false, cut = false;
     for (std::uint32_t matches = TABLE.matches[first]; matches != 0; matches &= matches - 1) {
         const DecodeEntry& entry =
@@ -245,6 +236,20 @@ Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb
                           : needs_vb ? DecodeStatus::NeedsVb
                                      : DecodeStatus::NotInstruction;
     return {status, nullptr, first, 0};
+}
+
+std::int32_t immediate_value(const Decoded& decoded) {
+    const ImmediateField& field = decoded.entry->immediate;
+    std::uint32_t raw = decoded.second;
+    if (field.bits < 16)
+        raw = decoded.first & words::low_bits(field.bits);
+    else if (field.bits > 16)
+        raw |= (decoded.first & words::low_bits(field.bits - 16u)) << 16;
+    if (field.kind == ImmediateKind::SIGNED) {
+        const std::uint32_t sign = std::uint32_t{1} << (field.bits - 1);
+        raw = (raw ^ sign) - sign;
+    }
+    return static_cast<std::int32_t>(raw);
 }
 
 std::size_t forms_with_opcode(unsigned opcode) {

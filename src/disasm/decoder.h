@@ -1,9 +1,11 @@
 #pragma once
 // Decoding of V810 instruction words, derived at start-up from the rows of the instruction
-// table (and the encodings of the named instructions). Each decodable form is a
-// `DecodeEntry`: the bits that the encoding fixes, the operand fields that fill the rest,
-// and the way the source writes the operands. A word decodes only when its fixed bits
-// match exactly, so the statement printed for it assembles to the same bits.
+// table and the encodings of the named instructions (encode/instruction_rows.h). Each
+// decodable form is a `DecodeEntry`: the bits that the encoding fixes, and the row's
+// operands in source order, whose fields fill the rest. A word decodes only when its fixed
+// bits match exactly, so the statement printed for it assembles to the same bits.
+
+#include "encode/instruction_table.h"
 
 #include <array>
 #include <cstdint>
@@ -13,23 +15,6 @@
 #include <string_view>
 
 namespace quendrix::disasm {
-
-// How the operands of a form are laid out and written.
-enum class Shape : std::uint8_t {
-    None,           // no operand
-    RegReg,         // reg1, reg2
-    Imm5Reg,        // imm5 (bits 0-4), reg2
-    Reg2,           // reg2 (SETF, XB, XH)
-    Branch,         // 9-bit displacement (bits 0-8)
-    Jump,           // 26-bit displacement: bits 0-9, then the second halfword
-    Imm16RegReg,    // imm16 (second halfword), reg1, reg2
-    Load,           // disp16[reg1], reg2
-    Store,          // reg2, disp16[reg1]
-    JumpRegister,   // [reg1]
-    LoadSystemReg,  // reg2, sysreg (bits 0-4)
-    StoreSystemReg, // sysreg, reg2
-    TrapVector,     // vector (bits 0-4)
-};
 
 // A short text in a fixed field, so that it can be copied without a loop or a call.
 struct ShortText {
@@ -41,8 +26,10 @@ struct ShortText {
 struct DecodeEntry {
     std::string mnemonic; // lower case, as printed
     ShortText word;       // the same, in a fixed field (every mnemonic is shorter than 8)
-    Shape shape = Shape::None;
-    bool signed_immediate = false; // imm5 from -16, imm16 shown signed
+    // The operands in source order, as the row gives them; in the two forms of an
+    // FMT_REG_OR_IMM5 row the register or immediate operand stands as REG1 or IMMEDIATE.
+    OperandOrder operands{};
+    ImmediateField immediate{};    // the immediate, displacement or target field
     bool vb_only = false;          // decoded only with --vb
     std::uint8_t length = 2;       // bytes: 2 or 4
     std::uint16_t first_mask = 0;  // bits of the first halfword that the encoding fixes
@@ -51,9 +38,9 @@ struct DecodeEntry {
     std::uint16_t second_bits = 0;
 };
 
-// The operand bits of a shape in the first and the second halfword.
-std::uint16_t operand_bits_first(Shape shape);
-std::uint16_t operand_bits_second(Shape shape);
+// The bits that a form's operands fill: in the first halfword (low 16 bits) and the second
+// (high 16 bits).
+std::uint32_t operand_bits(const DecodeEntry& entry);
 
 // All forms in table order: the rows without the long branches and without a row whose
 // encoding an earlier row already has (BL after BC: the first mnemonic is printed), the
@@ -77,6 +64,10 @@ struct Decoded {
 
 // Decodes the halfword `first`, with the following halfword when the range holds one.
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb);
+
+// The value of a decoded instruction's immediate, displacement or target field, sign-
+// extended when the row reads it signed.
+std::int32_t immediate_value(const Decoded& decoded);
 
 // How many forms share an opcode (bits 10-15); the decoder tells up to 32 apart.
 std::size_t forms_with_opcode(unsigned opcode);

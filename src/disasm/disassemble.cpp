@@ -67,17 +67,13 @@ std::vector<ByteRange> data_intervals(const std::vector<ByteRange>& data, std::u
     return merged;
 }
 
-// The address that a branch or jump leads to, if the instruction is one.
-std::optional<std::uint32_t> target_of(const Decoded& d, std::uint32_t address) {
-    if (d.entry->shape == Shape::Branch) {
-        std::uint32_t disp = d.first & 0x1FF;
-        return address + (disp ^ 0x100) - 0x100;
-    }
-    if (d.entry->shape == Shape::Jump) {
-        std::uint32_t disp = (static_cast<std::uint32_t>(d.first & 0x3FF) << 16) | d.second;
-        return address + (disp ^ 0x2000000) - 0x2000000;
-    }
-    return std::nullopt;
+bool has_target(const DecodeEntry& entry) {
+    return entry.operands[0] == OperandKind::TARGET;
+}
+
+// The address that a branch or jump leads to: its distance counts from its own address.
+std::uint32_t target_of(const Decoded& d, std::uint32_t address) {
+    return address + static_cast<std::uint32_t>(immediate_value(d));
 }
 
 // Walks the range statement by statement, the same way for both passes: data ranges as
@@ -176,13 +172,13 @@ struct TargetCollector {
     bool ok() const { return true; }
     void instruction(std::size_t pos, const Decoded& d) {
         starts.set(pos);
-        if (std::optional<std::uint32_t> target =
-                target_of(d, address + static_cast<std::uint32_t>(pos))) {
-            std::uint32_t offset = *target - address;
+        if (has_target(*d.entry)) {
+            std::uint32_t target = target_of(d, address + static_cast<std::uint32_t>(pos));
+            std::uint32_t offset = target - address;
             if (offset < size)
                 targets.set(offset);
             else
-                outside.push_back(*target);
+                outside.push_back(target);
         }
     }
     void halfword(std::size_t pos, std::uint16_t, Note) { starts.set(pos); }
@@ -206,7 +202,7 @@ class Printer {
         label(pos);
         const DecodeEntry& e = *d.entry;
         statement_word(e.word);
-        if (e.shape != Shape::None) {
+        if (e.operands[0] != OperandKind::NONE) {
             operand_tab();
             operands(e, d, address_of(pos));
         }
@@ -318,78 +314,57 @@ class Printer {
 
     void reg(unsigned number) { out_.put(register_name(number)); }
 
+    // The operands in the row's source order.
     void operands(const DecodeEntry& e, const Decoded& d, std::uint32_t address) {
         const unsigned reg1 = d.first & 0x1F;
         const unsigned reg2 = (d.first >> 5) & 0x1F;
-        switch (e.shape) {
-        case Shape::None:
-            break;
-        case Shape::RegReg:
-            reg(reg1);
-            out_.put(", ");
-            reg(reg2);
-            break;
-        case Shape::Imm5Reg:
-            if (e.signed_immediate)
-                out_.signed_value(static_cast<std::int32_t>((reg1 ^ 0x10) - 0x10));
-            else
-                out_.decimal(reg1);
-            out_.put(", ");
-            reg(reg2);
-            break;
-        case Shape::Reg2:
-            reg(reg2);
-            break;
-        case Shape::Branch:
-        case Shape::Jump:
-            out_.address_name(*target_of(d, address));
-            break;
-        case Shape::Imm16RegReg:
-            if (e.signed_immediate)
-                out_.signed_value(static_cast<std::int16_t>(d.second));
-            else
-                out_.hex_literal(d.second, 4);
-            out_.put(", ");
-            reg(reg1);
-            out_.put(", ");
-            reg(reg2);
-            break;
-        case Shape::Load:
-            memory(d);
-            out_.put(", ");
-            reg(reg2);
-            break;
-        case Shape::Store:
-            reg(reg2);
-            out_.put(", ");
-            memory(d);
-            break;
-        case Shape::JumpRegister:
-            out_.put('[');
-            reg(reg1);
-            out_.put(']');
-            break;
-        case Shape::LoadSystemReg:
-            reg(reg2);
-            out_.put(", ");
-            out_.put(system_register_name(reg1));
-            break;
-        case Shape::StoreSystemReg:
-            out_.put(system_register_name(reg1));
-            out_.put(", ");
-            reg(reg2);
-            break;
-        case Shape::TrapVector:
-            out_.decimal(reg1);
-            break;
+        for (std::size_t i = 0; i < e.operands.size() && e.operands[i] != OperandKind::NONE; ++i) {
+            if (i > 0)
+                out_.put(", ");
+            switch (e.operands[i]) {
+            case OperandKind::NONE:
+                break;
+            case OperandKind::REG1:
+            case OperandKind::REG1_OR_IMMEDIATE: // each form has it as REG1 or IMMEDIATE
+                reg(reg1);
+                break;
+            case OperandKind::REG2:
+                reg(reg2);
+                break;
+            case OperandKind::REG1_INDIRECT:
+                out_.put('[');
+                reg(reg1);
+                out_.put(']');
+                break;
+            case OperandKind::IMMEDIATE:
+                immediate(e.immediate, immediate_value(d));
+                break;
+            case OperandKind::MEMORY:
+                out_.signed_value(immediate_value(d));
+                out_.put('[');
+                reg(reg1);
+                out_.put(']');
+                break;
+            case OperandKind::TARGET:
+                out_.address_name(target_of(d, address));
+                break;
+            case OperandKind::SYSTEM_REGISTER:
+                out_.put(system_register_name(reg1));
+                break;
+            }
         }
     }
 
-    void memory(const Decoded& d) {
-        out_.signed_value(static_cast<std::int16_t>(d.second));
-        out_.put('[');
-        reg(d.first & 0x1F);
-        out_.put(']');
+    // A signed value in decimal (signed hexadecimal beyond 255); an unsigned one of 16 bits
+    // as four hexadecimal digits (masks, the high halves of MOVHI), a narrower one (shift
+    // counts, trap vectors) in decimal.
+    void immediate(const ImmediateField& field, std::int32_t value) {
+        if (field.kind == ImmediateKind::SIGNED)
+            out_.signed_value(value);
+        else if (field.bits >= 16)
+            out_.hex_literal(static_cast<std::uint32_t>(value), 4);
+        else
+            out_.decimal(static_cast<std::uint32_t>(value));
     }
 
     std::span<const std::uint8_t> bytes_;

@@ -14,16 +14,19 @@ namespace {
 
 TEST(Decoder, EveryBitOfAFormIsFixedOrAnOperand) {
     for (const DecodeEntry& e : decode_entries()) {
-        EXPECT_EQ(e.first_mask & operand_bits_first(e.shape), 0) << e.mnemonic;
-        EXPECT_EQ(e.first_mask | operand_bits_first(e.shape), 0xFFFF) << e.mnemonic;
+        const std::uint32_t used = operand_bits(e);
+        const auto first_used = static_cast<std::uint16_t>(used);
+        const auto second_used = static_cast<std::uint16_t>(used >> 16);
+        EXPECT_EQ(e.first_mask & first_used, 0) << e.mnemonic;
+        EXPECT_EQ(e.first_mask | first_used, 0xFFFF) << e.mnemonic;
         EXPECT_EQ(e.first_bits & ~e.first_mask, 0) << e.mnemonic;
         if (e.length == 4) {
-            EXPECT_EQ(e.second_mask & operand_bits_second(e.shape), 0) << e.mnemonic;
-            EXPECT_EQ(e.second_mask | operand_bits_second(e.shape), 0xFFFF) << e.mnemonic;
+            EXPECT_EQ(e.second_mask & second_used, 0) << e.mnemonic;
+            EXPECT_EQ(e.second_mask | second_used, 0xFFFF) << e.mnemonic;
             EXPECT_EQ(e.second_bits & ~e.second_mask, 0) << e.mnemonic;
         } else {
             EXPECT_EQ(e.length, 2) << e.mnemonic;
-            EXPECT_EQ(operand_bits_second(e.shape), 0) << e.mnemonic;
+            EXPECT_EQ(second_used, 0) << e.mnemonic;
         }
     }
 }

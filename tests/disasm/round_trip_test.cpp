@@ -183,12 +183,10 @@ std::string every_statement_source() {
     for (const InstructionEntry& row : instruction_table()) {
         std::string m(row.mnemonic);
         switch (row.format_class()) {
-        case FMT_REG_OR_IMM5: {
-            bool is_signed = row.value == 0x00 || row.value == 0x01 || row.value == 0x03;
-            for (int imm = is_signed ? -16 : 0; imm <= (is_signed ? 15 : 31); ++imm)
+        case FMT_REG_OR_IMM5:
+            for (int imm = row.immediate.lowest(); imm <= row.immediate.highest(); ++imm)
                 line(m + " " + std::to_string(imm) + ", " + reg((imm + 32) % 32));
             [[fallthrough]];
-        }
         case FMT_REG_REG:
         case FMT_EXT_REG_REG:
             for (const auto& [a, b] : pairs)
