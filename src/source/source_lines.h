@@ -22,7 +22,7 @@ class SourceLines {
     // full without a newline in its last bytes holds a line that is too long.
     static constexpr std::size_t MIN_CHUNK_BYTES = 512;
     static_assert(MIN_CHUNK_BYTES >= MAX_LINE_LENGTH + 2);
-    static constexpr std::size_t DEFAULT_CHUNK_BYTES = std::size_t{1} << 17;
+    static constexpr std::size_t DEFAULT_CHUNK_BYTES = std::size_t{32} << 10;
 
     explicit SourceLines(std::unique_ptr<InputFile> file,
                          std::size_t chunk_bytes = DEFAULT_CHUNK_BYTES);
