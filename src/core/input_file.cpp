@@ -7,6 +7,12 @@
 
 namespace quendrix {
 
+bool same_existing_file(const std::string& output, const std::string& input) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(output, error) &&
+           std::filesystem::equivalent(output, input, error) && !error;
+}
+
 std::unique_ptr<InputFile> InputFile::open(const char* name) {
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr)

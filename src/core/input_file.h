@@ -5,8 +5,14 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace quendrix {
+
+// True when `output` is an existing regular file that `input` names too. A directory or a
+// device is left to whoever opens it, which reports it as usual. Both programs refuse to
+// write over one of their inputs with it.
+bool same_existing_file(const std::string& output, const std::string& input);
 
 // An input file opened for reading; a file that cannot be read (missing, unreadable, a
 // directory) does not open. Closed when the object goes.

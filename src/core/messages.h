@@ -81,4 +81,37 @@ inline constexpr char CONSTANT_OUT_OF_RANGE[] = "Constant out of range";
 inline constexpr char QUANTITY_TOO_SMALL[] = "Quantity must be 1 or more";
 inline constexpr char NO_SP_ALIAS[] = "No register has the alias SP";
 
+// The disassembler, quendrix-dis. Each message goes to standard error after its name
+// (DIS_MESSAGE_FMT); those about the command line are followed by DIS_TRY_HELP.
+inline constexpr char DIS_MESSAGE_FMT[] = "quendrix-dis: %s\n";
+inline constexpr char DIS_TRY_HELP[] = "Try 'quendrix-dis --help' for more information.\n";
+inline constexpr char DIS_VERSION_FMT[] = "quendrix-dis %s\n";
+inline constexpr char DIS_OUT_OF_MEMORY[] = "out of memory";
+inline constexpr char DIS_INVALID_NUMBER_FMT[] =
+    "invalid number '%s' for %s (decimal, or hexadecimal with 0x)";
+inline constexpr char DIS_DATA_FORM_FMT[] = "--data takes OFFSET:LENGTH, not '%s'";
+inline constexpr char DIS_DATA_EMPTY_FMT[] = "--data %s: LENGTH must be at least 1";
+inline constexpr char DIS_TWO_FILES_FMT[] = "more than one FILE: '%s' and '%s'";
+inline constexpr char DIS_TAKES_NO_VALUE_FMT[] = "option %s takes no value";
+inline constexpr char DIS_NEEDS_VALUE_FMT[] = "option %s needs a value";
+inline constexpr char DIS_BASE_TOO_LARGE_FMT[] = "--base %s is beyond 32 bits";
+inline constexpr char DIS_LENGTH_ZERO[] = "--length must be at least 1";
+inline constexpr char DIS_UNKNOWN_OPTION_FMT[] = "unknown option '%s'";
+inline constexpr char DIS_NO_FILE[] = "no FILE to disassemble";
+inline constexpr char DIS_IS_DIRECTORY_FMT[] = "%s is a directory";
+inline constexpr char DIS_CANT_OPEN_FMT[] = "cannot open %s: %s";
+inline constexpr char DIS_CANT_READ_FMT[] = "cannot read %s: %s";
+inline constexpr char DIS_EMPTY_FMT[] = "%s is empty";
+inline constexpr char DIS_START_OUTSIDE_FMT[] = "--start %s is not inside %s (%llu bytes)";
+inline constexpr char DIS_RANGE_PAST_END_FMT[] =
+    "the range %s to %s goes past the end of %s (%llu bytes)";
+inline constexpr char DIS_RANGE_TOO_LONG[] =
+    "the range is longer than 0xFFFFFFFF bytes: its addresses would repeat";
+inline constexpr char DIS_DATA_PAST_END_FMT[] = "--data %s:%s goes past the end of %s (%llu bytes)";
+inline constexpr char DIS_OUTPUT_IS_INPUT_FMT[] =
+    "the output %s is the input file; refusing to overwrite it";
+inline constexpr char DIS_CANT_CREATE_FMT[] = "cannot create %s: %s";
+inline constexpr char DIS_WRITE_FAILED_FMT[] = "error writing %s: %s";
+inline constexpr char DIS_STANDARD_OUTPUT[] = "standard output";
+
 } // namespace quendrix::msg

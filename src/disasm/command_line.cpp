@@ -1,9 +1,12 @@
 #include "disasm/command_line.h"
 
+#include "core/input_file.h"
+#include "core/messages.h"
 #include "disasm/disassemble.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -47,6 +50,24 @@ struct Failure {
     std::string message;
     bool usage = false;
 };
+
+// A message of core/messages.h with its printf arguments.
+std::string formatted(const char* format, ...) {
+    std::va_list args;
+    va_start(args, format);
+    std::va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::string text(static_cast<std::size_t>(std::max(length, 0)), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
+    return text;
+}
+// A failure of the command line, which the hint to --help follows.
+Failure usage_failure(std::string message) {
+    return Failure{std::move(message), true};
+}
 
 struct Settings {
     std::uint32_t base = 0;
@@ -95,20 +116,19 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
 std::uint64_t number_of(std::string_view option, std::string_view text) {
     std::optional<std::uint64_t> value = parse_number(text);
     if (!value)
-        throw Failure{"invalid number '" + std::string(text) + "' for " + std::string(option) +
-                          " (decimal, or hexadecimal with 0x)",
-                      true};
+        throw usage_failure(formatted(msg::DIS_INVALID_NUMBER_FMT, std::string(text).c_str(),
+                                      std::string(option).c_str()));
     return *value;
 }
 
 ByteRange data_range_of(std::string_view text) {
     std::size_t colon = text.find(':');
     if (colon == std::string_view::npos)
-        throw Failure{"--data takes OFFSET:LENGTH, not '" + std::string(text) + "'", true};
+        throw usage_failure(formatted(msg::DIS_DATA_FORM_FMT, std::string(text).c_str()));
     ByteRange range{number_of("--data", text.substr(0, colon)),
                     number_of("--data", text.substr(colon + 1))};
     if (range.length == 0)
-        throw Failure{"--data " + std::string(text) + ": LENGTH must be at least 1", true};
+        throw usage_failure(formatted(msg::DIS_DATA_EMPTY_FMT, std::string(text).c_str()));
     return range;
 }
 
@@ -119,9 +139,8 @@ Settings parse_arguments(int argc, char** argv) {
         std::string_view arg = argv[i];
         if (options_done || arg.size() < 2 || arg[0] != '-') {
             if (settings.input)
-                throw Failure{"more than one FILE: '" + *settings.input + "' and '" +
-                                  std::string(arg) + "'",
-                              true};
+                throw usage_failure(formatted(msg::DIS_TWO_FILES_FMT, settings.input->c_str(),
+                                              std::string(arg).c_str()));
             settings.input = std::string(arg);
             continue;
         }
@@ -143,13 +162,14 @@ Settings parse_arguments(int argc, char** argv) {
         }
         auto flag = [&] {
             if (value)
-                throw Failure{"option " + std::string(name) + " takes no value", true};
+                throw usage_failure(
+                    formatted(msg::DIS_TAKES_NO_VALUE_FMT, std::string(name).c_str()));
         };
         auto value_of = [&]() -> std::string_view {
             if (value)
                 return *value;
             if (i + 1 >= argc)
-                throw Failure{"option " + std::string(name) + " needs a value", true};
+                throw usage_failure(formatted(msg::DIS_NEEDS_VALUE_FMT, std::string(name).c_str()));
             return argv[++i];
         };
         if (name == "--help") {
@@ -166,24 +186,24 @@ Settings parse_arguments(int argc, char** argv) {
         } else if (name == "--base") {
             std::uint64_t base = number_of(name, value_of());
             if (base > 0xFFFFFFFF)
-                throw Failure{"--base " + hex_text(base) + " is beyond 32 bits", true};
+                throw usage_failure(formatted(msg::DIS_BASE_TOO_LARGE_FMT, hex_text(base).c_str()));
             settings.base = static_cast<std::uint32_t>(base);
         } else if (name == "--start") {
             settings.start = number_of(name, value_of());
         } else if (name == "--length") {
             settings.length = number_of(name, value_of());
             if (*settings.length == 0)
-                throw Failure{"--length must be at least 1", true};
+                throw usage_failure(msg::DIS_LENGTH_ZERO);
         } else if (name == "--data") {
             settings.data.push_back(data_range_of(value_of()));
         } else if (name == "-o") {
             settings.output = std::string(value_of());
         } else {
-            throw Failure{"unknown option '" + std::string(arg) + "'", true};
+            throw usage_failure(formatted(msg::DIS_UNKNOWN_OPTION_FMT, std::string(arg).c_str()));
         }
     }
     if (!settings.input)
-        throw Failure{"no FILE to disassemble", true};
+        throw usage_failure(msg::DIS_NO_FILE);
     return settings;
 }
 
@@ -191,7 +211,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
-std::string system_message() {
+const char* system_message() {
     return std::strerror(errno);
 }
 
@@ -199,10 +219,10 @@ std::string system_message() {
 std::vector<std::uint8_t> read_file(const std::string& name, std::uint64_t limit) {
     std::error_code error;
     if (std::filesystem::is_directory(name, error))
-        throw Failure{name + " is a directory"};
+        throw Failure{formatted(msg::DIS_IS_DIRECTORY_FMT, name.c_str())};
     std::FILE* file = std::fopen(name.c_str(), "rb");
     if (file == nullptr)
-        throw Failure{"cannot open " + name + ": " + system_message()};
+        throw Failure{formatted(msg::DIS_CANT_OPEN_FMT, name.c_str(), system_message())};
     std::vector<std::uint8_t> bytes;
     constexpr std::size_t BLOCK = 1 << 20;
     while (bytes.size() < limit) {
@@ -220,15 +240,9 @@ std::vector<std::uint8_t> read_file(const std::string& name, std::uint64_t limit
     std::fclose(file);
     if (failed) {
         errno = read_errno;
-        throw Failure{"cannot read " + name + ": " + system_message()};
+        throw Failure{formatted(msg::DIS_CANT_READ_FMT, name.c_str(), system_message())};
     }
     return bytes;
-}
-
-bool same_existing_file(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(a, error) && std::filesystem::equivalent(a, b, error) &&
-           !error;
 }
 
 int disassemble_file(const Settings& settings, std::FILE* out) {
@@ -244,24 +258,25 @@ int disassemble_file(const Settings& settings, std::FILE* out) {
     const std::uint64_t size = bytes.size();
 
     if (size == 0)
-        throw Failure{name + " is empty"};
+        throw Failure{formatted(msg::DIS_EMPTY_FMT, name.c_str())};
     if (start >= size)
-        throw Failure{"--start " + hex_text(start) + " is not inside " + name + " (" +
-                      std::to_string(size) + " bytes)"};
+        throw Failure{formatted(msg::DIS_START_OUTSIDE_FMT, hex_text(start).c_str(), name.c_str(),
+                                static_cast<unsigned long long>(size))};
     const std::uint64_t length = settings.length.value_or(size - start);
     if (length > size - start)
-        throw Failure{"the range " + hex_text(start) + " to " + hex_text(start + length - 1) +
-                      " goes past the end of " + name + " (" + std::to_string(size) + " bytes)"};
+        throw Failure{formatted(msg::DIS_RANGE_PAST_END_FMT, hex_text(start).c_str(),
+                                hex_text(start + length - 1).c_str(), name.c_str(),
+                                static_cast<unsigned long long>(size))};
     if (length > MAX_RANGE)
-        throw Failure{"the range is longer than 0xFFFFFFFF bytes: its addresses would repeat"};
+        throw Failure{msg::DIS_RANGE_TOO_LONG};
     DisassemblyOptions options;
     options.address = settings.base + static_cast<std::uint32_t>(start);
     options.vb = settings.vb;
     for (const ByteRange& range : settings.data) {
         if (range.offset >= size || range.length > size - range.offset)
-            throw Failure{"--data " + hex_text(range.offset) + ":" + hex_text(range.length) +
-                          " goes past the end of " + name + " (" + std::to_string(size) +
-                          " bytes)"};
+            throw Failure{formatted(msg::DIS_DATA_PAST_END_FMT, hex_text(range.offset).c_str(),
+                                    hex_text(range.length).c_str(), name.c_str(),
+                                    static_cast<unsigned long long>(size))};
         // Counted from the range's first byte; the part outside the range is dropped.
         std::uint64_t begin = std::max(range.offset, start);
         std::uint64_t end = std::min(range.offset + range.length, start + length);
@@ -271,14 +286,14 @@ int disassemble_file(const Settings& settings, std::FILE* out) {
     options.origin = name + ", offsets " + hex_text(start) + " to " + hex_text(start + length - 1);
 
     std::FILE* target = out;
-    std::string target_name = "standard output";
+    std::string target_name = msg::DIS_STANDARD_OUTPUT;
     if (settings.output) {
         if (same_existing_file(*settings.output, name))
-            throw Failure{"the output " + *settings.output +
-                          " is the input file; refusing to overwrite it"};
+            throw Failure{formatted(msg::DIS_OUTPUT_IS_INPUT_FMT, settings.output->c_str())};
         target = std::fopen(settings.output->c_str(), "wb");
         if (target == nullptr)
-            throw Failure{"cannot create " + *settings.output + ": " + system_message()};
+            throw Failure{
+                formatted(msg::DIS_CANT_CREATE_FMT, settings.output->c_str(), system_message())};
         target_name = *settings.output;
     }
     std::span<const std::uint8_t> range(bytes.data() + start, static_cast<std::size_t>(length));
@@ -291,7 +306,7 @@ int disassemble_file(const Settings& settings, std::FILE* out) {
         written = std::fclose(target) == 0 && written;
     if (!written) {
         errno = write_errno;
-        throw Failure{"error writing " + target_name + ": " + system_message()};
+        throw Failure{formatted(msg::DIS_WRITE_FAILED_FMT, target_name.c_str(), system_message())};
     }
     return 0;
 }
@@ -306,16 +321,16 @@ int run_disassembler(int argc, char** argv, std::FILE* out, std::FILE* err) {
             return 0;
         }
         if (settings.version) {
-            std::fputs("quendrix-dis " QUENDRIX_VERSION "\n", out);
+            std::fprintf(out, msg::DIS_VERSION_FMT, QUENDRIX_VERSION);
             return 0;
         }
         return disassemble_file(settings, out);
     } catch (const Failure& failure) {
-        std::fprintf(err, "quendrix-dis: %s\n", failure.message.c_str());
+        std::fprintf(err, msg::DIS_MESSAGE_FMT, failure.message.c_str());
         if (failure.usage)
-            std::fputs("Try 'quendrix-dis --help' for more information.\n", err);
+            std::fputs(msg::DIS_TRY_HELP, err);
     } catch (const std::bad_alloc&) {
-        std::fputs("quendrix-dis: out of memory\n", err);
+        std::fprintf(err, msg::DIS_MESSAGE_FMT, msg::DIS_OUT_OF_MEMORY);
     }
     return 1;
 }

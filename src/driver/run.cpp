@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include "core/input_file.h"
 #include "core/messages.h"
 #include "driver/options.h"
 #include "driver/report.h"
@@ -7,7 +8,6 @@
 #include "source/source.h"
 #include "symbols/registers.h"
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,14 +19,6 @@ struct OutputCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using OutputFile = std::unique_ptr<std::FILE, OutputCloser>;
-
-// True when the output is an existing regular file that the input names too; a directory
-// or a device is left to the open, which reports it as usual.
-bool same_existing_file(const std::string& output, const std::string& input) {
-    std::error_code error;
-    return std::filesystem::is_regular_file(output, error) &&
-           std::filesystem::equivalent(output, input, error) && !error;
-}
 
 // Creating the output empties it: refuse when it is one of the run's own inputs.
 void refuse_to_overwrite_inputs(AssemblyContext& ctx, const std::string& source,
