@@ -5,8 +5,6 @@
 #include "encode/instruction_words.h"
 #include "symbols/identifiers.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
 
 namespace quendrix {

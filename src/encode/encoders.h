@@ -35,9 +35,6 @@ const char* encode_ext_reg(AssemblyContext& ctx, const OperandList& ops,
 
 // The instructions that are not table rows.
 const char* encode_jmp(AssemblyContext& ctx, const OperandList& ops);
-// LDSR and STSR, by their encodings (encode/instruction_rows.h).
-const char* encode_system_register(AssemblyContext& ctx, const OperandList& ops,
-                                   const InstructionEntry& entry);
 const char* encode_ldsr(AssemblyContext& ctx, const OperandList& ops);
 const char* encode_stsr(AssemblyContext& ctx, const OperandList& ops);
 const char* encode_trap(AssemblyContext& ctx, const OperandList& ops);

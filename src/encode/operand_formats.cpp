@@ -29,6 +29,23 @@ bool fits_imm16(std::int32_t value) {
            value <= ImmediateField{ImmediateKind::UNSIGNED, BITS}.highest();
 }
 
+// LDSR and STSR, by their encodings (encode/instruction_rows.h).
+const char* encode_system_register(AssemblyContext& ctx, const OperandList& ops,
+                                   const InstructionEntry& entry) {
+    if (ops.count != 2)
+        return msg::WRONG_OPERAND_COUNT;
+    // LDSR names the general register first, STSR the system register.
+    const bool system_first = entry.operands[0] == OperandKind::SYSTEM_REGISTER;
+    std::optional<int> number = parse_system_register(ops.text[system_first ? 0 : 1]);
+    if (!number)
+        return msg::EXPECTED_SYSTEM_REGISTER;
+    std::optional<int> reg2 = parse_register(ctx, ops.text[system_first ? 1 : 0]);
+    if (!reg2)
+        return msg::EXPECTED_REGISTER;
+    emit_half(ctx, words::with_registers(entry, *reg2, *number));
+    return nullptr;
+}
+
 } // namespace
 
 const char* encode_none(AssemblyContext& ctx, const OperandList& ops,
@@ -186,22 +203,6 @@ const char* encode_jmp(AssemblyContext& ctx, const OperandList& ops) {
     if (!reg1)
         return msg::EXPECTED_JMP_REGISTER;
     emit_half(ctx, words::with_registers(JMP, 0, *reg1));
-    return nullptr;
-}
-
-const char* encode_system_register(AssemblyContext& ctx, const OperandList& ops,
-                                   const InstructionEntry& entry) {
-    if (ops.count != 2)
-        return msg::WRONG_OPERAND_COUNT;
-    // LDSR names the general register first, STSR the system register.
-    const bool system_first = entry.operands[0] == OperandKind::SYSTEM_REGISTER;
-    std::optional<int> number = parse_system_register(ops.text[system_first ? 0 : 1]);
-    if (!number)
-        return msg::EXPECTED_SYSTEM_REGISTER;
-    std::optional<int> reg2 = parse_register(ctx, ops.text[system_first ? 1 : 0]);
-    if (!reg2)
-        return msg::EXPECTED_REGISTER;
-    emit_half(ctx, words::with_registers(entry, *reg2, *number));
     return nullptr;
 }
 
