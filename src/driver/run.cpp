@@ -8,7 +8,11 @@
 #include "source/source.h"
 #include "symbols/registers.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <span>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -45,6 +49,28 @@ bool write_output(const AssemblyContext& ctx, OutputFile file) {
     return std::fclose(file.release()) == 0 && written;
 }
 
+// Whether the output could be opened for writing, found without changing any file: an
+// existing one is opened for update, a missing one is created and removed again.
+bool output_could_open(const std::string& name) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(name, error);
+    std::FILE* file = std::fopen(name.c_str(), existed ? "r+b" : "wb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    if (!existed)
+        std::remove(name.c_str());
+    return true;
+}
+
+bool command_line_complete(std::span<const OptionUse> options) {
+    for (const OptionUse& use : options)
+        if (use.option != nullptr &&
+            use.values.size() < static_cast<std::size_t>(use.option->values))
+            return false;
+    return true;
+}
+
 bool wants_usage(int argc, char** argv) {
     return argc < 3 || (argv[1][0] == SWITCH_CHAR && argv[1][1] == '?');
 }
@@ -70,13 +96,22 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
     OutputFile output;
     int status = run_steps(ctx, [&] {
         refuse_to_overwrite_inputs(ctx, source, output_name, options);
-        output = open_output(output_name);
-        if (!output)
+        // The output is created or emptied only once the run can go ahead: a mistyped
+        // command line or a missing source leaves every file as it was. The messages stay
+        // in their order: the output's first, then the options', then the source's.
+        std::unique_ptr<InputFile> main_file = InputFile::open(source.c_str());
+        if (main_file && command_line_complete(options)) {
+            output = open_output(output_name);
+            if (!output)
+                fatal_error(ctx, msg::CANT_OPEN_OUTPUT);
+        } else if (!output_could_open(output_name)) {
             fatal_error(ctx, msg::CANT_OPEN_OUTPUT);
+        }
         apply_options(ctx, options);
-        ctx.PC = 0;
-        if (assemble_file(ctx, source))
+        if (!main_file)
             fatal_error(ctx, msg::CANT_OPEN_INPUT);
+        ctx.PC = 0;
+        assemble_file(ctx, source, std::move(main_file));
         resolve_fixups(ctx);
     });
     // Whatever was assembled is kept, also after a fatal error.

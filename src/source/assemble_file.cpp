@@ -21,6 +21,11 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
     std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
     if (!file)
         return true;
+    assemble_file(ctx, name, std::move(file));
+    return false;
+}
+
+void assemble_file(AssemblyContext& ctx, const std::string& name, std::unique_ptr<InputFile> file) {
     ++ctx.include_depth;
     SourceLines lines(std::move(file));
     int line_number = 0;
@@ -32,7 +37,6 @@ bool assemble_file(AssemblyContext& ctx, const std::string& name) {
         }
     }
     --ctx.include_depth;
-    return false;
 }
 
 namespace {

@@ -7,14 +7,18 @@
 // operand split in operands.h, the block scanning in byte_scan.h) serve the reader alone.
 
 #include "core/assembly_context.h"
+#include "core/input_file.h"
 #include "source/lexed_line.h"
 
+#include <memory>
 #include <string>
 
 namespace quendrix {
 
 // Reads and assembles a whole source file; returns true when it cannot be opened.
 bool assemble_file(AssemblyContext& ctx, const std::string& name);
+// Assembles a source file that is already open, under its name.
+void assemble_file(AssemblyContext& ctx, const std::string& name, std::unique_ptr<InputFile> file);
 // Assembles one lexed line.
 void assemble_line(AssemblyContext& ctx, LexedLine& line);
 

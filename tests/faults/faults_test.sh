@@ -63,11 +63,12 @@ wait_for_end() {
 # break_case NAME FIFO BREAKS ARGS...: runs the assembler in a fresh folder where FIFO is
 # a named pipe held open (for reading and writing) by this script but never read or
 # written, sends BREAKS console breaks once the run has the FIFO open, and expects
-# "User break" once with status 1, and an output file out.bin, which held the bytes of an
-# earlier run, left empty.
+# "User break" once with status 1. An output file out.bin held the bytes of an earlier run:
+# OUTPUT says what the break leaves of it: "kept" while the main source is still being
+# opened (the output is not opened before then), "emptied" once the run has begun.
 break_case() {
-    local name=$1 fifo=$2 breaks=$3
-    shift 3
+    local name=$1 fifo=$2 breaks=$3 output=$4
+    shift 4
     local dir="$work/$name"
     mkdir -p "$dir"
     (
@@ -94,17 +95,22 @@ break_case() {
     expect "break: $name" "$(cat "$dir/status.txt")" 1 "$dir/err.txt" "User break"
     case " $* " in
     *" out.bin "*)
-        [ -e "$dir/out.bin" ] || fail "break: $name: the output file is gone"
-        [ ! -s "$dir/out.bin" ] || fail "break: $name: the output file keeps its earlier bytes" ;;
+        if [ "$output" = kept ]; then
+            [ "$(cat "$dir/out.bin")" = "an earlier run" ] ||
+                fail "break: $name: the output file lost its earlier bytes"
+        else
+            [ -e "$dir/out.bin" ] || fail "break: $name: the output file is gone"
+            [ ! -s "$dir/out.bin" ] || fail "break: $name: the output file keeps its earlier bytes"
+        fi ;;
     esac
 }
 
-break_case main-source pipe.s 1 pipe.s out.bin
-break_case included-file pipe.s 1 include.s out.bin
-break_case raw-file pipe.bin 1 incraw.s out.bin
-break_case template-rom pipe.bin 1 plain.s out.bin /H pipe.bin
-break_case two-breaks pipe.s 2 pipe.s out.bin
-break_case output-write pipe.bin 1 big.s pipe.bin
+break_case main-source pipe.s 1 kept pipe.s out.bin
+break_case included-file pipe.s 1 emptied include.s out.bin
+break_case raw-file pipe.bin 1 emptied incraw.s out.bin
+break_case template-rom pipe.bin 1 emptied plain.s out.bin /H pipe.bin
+break_case two-breaks pipe.s 2 kept pipe.s out.bin
+break_case output-write pipe.bin 1 emptied big.s pipe.bin
 
 # A busy run: a source that never ends, fed as fast as the run can read it.
 busy="$work/busy"
