@@ -24,7 +24,7 @@ if(NOT status EQUAL 0)
 endif()
 
 foreach(installed ${PROGRAM} ${DISASSEMBLER} ${MAN_PAGE} ${DIS_MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
-                  ${DOC_DIR}/examples/memcopy.s)
+                  ${DOC_DIR}/examples/memcopy.s ${DOC_DIR}/docs/vb_hello.png)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
   endif()
