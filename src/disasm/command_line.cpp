@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -220,28 +221,26 @@ std::vector<std::uint8_t> read_file(const std::string& name, std::uint64_t limit
     std::error_code error;
     if (std::filesystem::is_directory(name, error))
         throw Failure{formatted(msg::DIS_IS_DIRECTORY_FMT, name.c_str())};
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
+    errno = 0;
+    std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
+    if (!file)
         throw Failure{formatted(msg::DIS_CANT_OPEN_FMT, name.c_str(), system_message())};
     std::vector<std::uint8_t> bytes;
+    if (std::optional<std::uint64_t> size = file->regular_size())
+        bytes.reserve(static_cast<std::size_t>(std::min(*size, limit)));
     constexpr std::size_t BLOCK = 1 << 20;
     while (bytes.size() < limit) {
         std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK, limit - bytes.size()));
         std::size_t had = bytes.size();
         bytes.resize(had + want);
-        std::size_t got = std::fread(bytes.data() + had, 1, want, file);
+        std::size_t got = file->read(bytes.data() + had, want);
         bytes.resize(had + got);
-        if (got < want)
+        if (got == 0)
             break;
     }
-    bool failed = std::ferror(file) != 0;
-    int read_errno = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = read_errno;
+    if (file->read_failed())
         throw Failure{formatted(msg::DIS_CANT_READ_FMT, name.c_str(), system_message())};
-    }
     return bytes;
 }
 
