@@ -36,9 +36,16 @@ constexpr const char* HELP_TEXT =
     "  --length N            bytes in the range (default: up to the end of the file)\n"
     "  --vb                  decode the Virtual Boy instructions (assemble with /V)\n"
     "  --data OFFSET:LENGTH  print these bytes of the file as data (repeatable)\n"
+    "  --entry ADDR          follow the code from this address (repeatable)\n"
+    "  --linear              decode every even address instead of following the code\n"
+    "  --labels FILE         name addresses by the identifier list of quendrix /L\n"
     "  -o FILE               write the source to FILE (default: standard output)\n"
     "  --help                print this help and exit\n"
     "  --version             print the version and exit\n"
+    "\n"
+    "With --vb and a range that holds the end of the ROM, or with --entry, the code\n"
+    "is found by following it from the vector slots and the entries; the rest is\n"
+    "printed as data.\n"
     "\n"
     "Numbers are decimal, or hexadecimal with 0x. Offsets count from the file's\n"
     "first byte.\n";
@@ -75,10 +82,22 @@ struct Settings {
     std::optional<std::uint64_t> start, length;
     bool vb = false;
     std::vector<ByteRange> data; // offsets in the file
+    std::vector<std::uint32_t> entries;
+    bool linear = false;
+    std::optional<std::string> labels;
     std::optional<std::string> output;
     std::optional<std::string> input;
     bool help = false, version = false;
 };
+
+// A text for a message, with the characters that a terminal would act on replaced.
+std::string printable_text(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
 
 std::string hex_text(std::uint64_t value) {
     char text[24];
@@ -197,6 +216,17 @@ Settings parse_arguments(int argc, char** argv) {
                 throw usage_failure(msg::DIS_LENGTH_ZERO);
         } else if (name == "--data") {
             settings.data.push_back(data_range_of(value_of()));
+        } else if (name == "--entry") {
+            std::uint64_t entry = number_of(name, value_of());
+            if (entry > 0xFFFFFFFF)
+                throw usage_failure(
+                    formatted(msg::DIS_ENTRY_TOO_LARGE_FMT, hex_text(entry).c_str()));
+            settings.entries.push_back(static_cast<std::uint32_t>(entry));
+        } else if (name == "--linear") {
+            flag();
+            settings.linear = true;
+        } else if (name == "--labels") {
+            settings.labels = std::string(value_of());
         } else if (name == "-o") {
             settings.output = std::string(value_of());
         } else {
@@ -205,6 +235,8 @@ Settings parse_arguments(int argc, char** argv) {
     }
     if (!settings.input)
         throw usage_failure(msg::DIS_NO_FILE);
+    if (settings.linear && !settings.entries.empty())
+        throw usage_failure(msg::DIS_LINEAR_AND_ENTRY);
     return settings;
 }
 
@@ -242,6 +274,21 @@ std::vector<std::uint8_t> read_file(const std::string& name, std::uint64_t limit
     if (file->read_failed())
         throw Failure{formatted(msg::DIS_CANT_READ_FMT, name.c_str(), system_message())};
     return bytes;
+}
+
+// The names of the identifier list in the file `name`.
+std::vector<ListedName> read_labels(const std::string& name) {
+    constexpr std::uint64_t MAX_LIST = 64 << 20; // far more than any program defines
+    std::vector<std::uint8_t> bytes = read_file(name, MAX_LIST + 1);
+    if (bytes.size() > MAX_LIST)
+        throw Failure{formatted(msg::DIS_LABELS_TOO_LARGE_FMT, name.c_str())};
+    IdentifierList list = read_identifier_list(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (list.bad_line != 0)
+        throw Failure{formatted(list.twice ? msg::DIS_LABELS_TWICE_FMT : msg::DIS_LABELS_LINE_FMT,
+                                name.c_str(), list.bad_line,
+                                printable_text(list.bad_text).c_str())};
+    return std::move(list.names);
 }
 
 int disassemble_file(const Settings& settings, std::FILE* out) {
@@ -283,6 +330,22 @@ int disassemble_file(const Settings& settings, std::FILE* out) {
             options.data.push_back({begin - start, end - begin});
     }
     options.origin = name + ", offsets " + hex_text(start) + " to " + hex_text(start + length - 1);
+    options.linear = settings.linear;
+    options.entries = settings.entries;
+    options.file_size = size;
+    options.file_offset = start;
+    const RangeLayout layout = range_layout(static_cast<std::size_t>(length), options);
+    for (std::uint32_t entry : settings.entries) {
+        if ((entry & 1) != 0)
+            throw Failure{formatted(msg::DIS_ENTRY_ODD_FMT, hex_text(entry).c_str())};
+        if (!layout.map.offset_of(entry))
+            throw Failure{formatted(
+                msg::DIS_ENTRY_OUTSIDE_FMT, hex_text(entry).c_str(),
+                hex_text(options.address).c_str(),
+                hex_text(static_cast<std::uint32_t>(options.address + (length - 1))).c_str())};
+    }
+    if (settings.labels)
+        options.names = read_labels(*settings.labels);
 
     std::FILE* target = out;
     std::string target_name = msg::DIS_STANDARD_OUTPUT;
