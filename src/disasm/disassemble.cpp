@@ -427,23 +427,25 @@ class Printer {
         out_.address_name(address);
     }
 
-    // A tab, the statement word and, for operands, a second tab: words are shorter than 8
-    // characters, so the operands start at column 16.
+    // A tab, the statement word and, for operands, a second tab: mnemonics are shorter than
+    // 8 characters, so their operands start at column 16; ?CSTRING's start at 24.
     void statement_word(const ShortText& word) {
         out_.start_line();
         out_.put('\t');
         out_.put(word);
-        out_.mark_column(8 + word.length);
+        word_end_ = 8 + word.length;
+        out_.mark_column(word_end_);
     }
     void statement_word(std::string_view word) {
         out_.start_line();
         out_.put('\t');
         out_.put(word);
-        out_.mark_column(8 + word.size());
+        word_end_ = 8 + word.size();
+        out_.mark_column(word_end_);
     }
     void operand_tab() {
         out_.put('\t');
-        out_.mark_column(16);
+        out_.mark_column((word_end_ / 8 + 1) * 8);
     }
 
     void end_line() { ok_ = out_.end_line() && ok_; }
@@ -525,6 +527,7 @@ class Printer {
     const Bitmap& labels_;
     ListingNames* names_;
     bool rich_;
+    std::size_t word_end_ = 0; // the column after the statement word
     ListingWriter& out_;
     bool ok_ = true;
 };
@@ -558,9 +561,12 @@ void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t s
     out.end_line();
     if (layout.follow) {
         out.start_line();
-        out.put(layout.rom_end ? "; Code found by following it from the vector slots"
-                               : "; Code found by following it");
-        out.put(options.entries.empty() ? "" : " and the entries");
+        out.put("; Code found by following it from ");
+        if (layout.rom_end)
+            out.put(options.entries.empty() ? "the vector slots"
+                                            : "the vector slots and the entries");
+        else
+            out.put("the entries");
         out.put("; the rest is data.");
         out.end_line();
     }
