@@ -66,6 +66,13 @@ void track(const Decoded& d, KnownRegisters& regs) {
         regs.forget();
 }
 
+// The fill byte decodes (MOVHI 0xBFBF, lp, r29), but a way that runs into the padding has
+// left the program.
+bool is_padding(const Decoded& d) {
+    constexpr std::uint16_t FILL = 0xBFBF;
+    return d.first == FILL && d.entry->length == 4 && d.second == FILL;
+}
+
 class Follower {
   public:
     Follower(std::span<const std::uint8_t> bytes, std::uint32_t address, const Bitmap& blocked,
@@ -94,7 +101,7 @@ class Follower {
             return std::nullopt;
         const bool has_second = free_at(pos + 2) && free_at(pos + 3);
         Decoded d = record_.decode_and_record(pos, has_second);
-        if (d.status != DecodeStatus::Instruction)
+        if (d.status != DecodeStatus::Instruction || is_padding(d))
             return std::nullopt;
         return d;
     }

@@ -3,7 +3,8 @@
 // and JAL (to their targets, and on after a conditional branch or a JAL), and through JMP
 // [reg] where the instructions just before it loaded the register with a constant
 // (MOVHI, MOVEA, ADDI or MOV, as ?MOV writes them). A jump through a table or a computed
-// register is not followed. What it reaches is code; the rest of the range is data.
+// register is not followed, and a way ends at a halfword that does not decode and at four
+// fill bytes (0xBF, the padding). What it reaches is code; the rest of the range is data.
 
 #include "disasm/decode_record.h"
 #include "disasm/rom_layout.h"
