@@ -4,18 +4,21 @@
 #include "round_trip.h"
 
 #include "disasm/decoder.h"
+#include "disasm/identifier_list.h"
 #include "encode/instruction_table.h"
 #include "harness.h"
 #include "symbols/registers.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
 #include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -337,6 +340,77 @@ TEST(RoundTrip, EveryGoldenImage) {
         ++images;
     }
     EXPECT_GT(images, 0);
+}
+
+std::string text_file(const std::filesystem::path& path) {
+    std::vector<std::uint8_t> bytes = read_file(path);
+    return {bytes.begin(), bytes.end()};
+}
+
+// The example ROM, disassembled with the identifier list that assembling its source with /L
+// prints: every label of the source names its statement again, no instruction stands
+// between the program's last instruction and the vector slots (its text, font, padding
+// and header), and the source assembles back into the ROM.
+TEST(RoundTrip, TheExampleRomGetsItsNamesBack) {
+    const std::filesystem::path folder = EXAMPLES_DIR "/vb";
+    const std::string source = text_file(folder / "hello.s");
+    fuzz::RunPlan plan{
+        {"main.s", "out.bin", "/L"},
+        {{"main.s", source, false}, {"vb.inc", text_file(folder / "vb.inc"), false}}};
+    fuzz::RunResult assembled = fuzz::run_checked(plan, false);
+    ASSERT_EQ(assembled.status, 0) << assembled.err;
+    const std::vector<std::uint8_t> rom = read_file(EXAMPLES_DIR "/golden/vb_hello.vb");
+    ASSERT_EQ(std::string(rom.begin(), rom.end()), assembled.output);
+
+    IdentifierList list = read_identifier_list(assembled.out);
+    ASSERT_EQ(list.bad_line, 0) << list.bad_text;
+    DisassemblyOptions options;
+    options.vb = true;
+    options.address = 0x07000000;
+    options.names = list.names;
+    fuzz::RoundTrip trip = fuzz::round_trip(rom, options);
+    ASSERT_TRUE(trip.holds()) << trip.describe();
+
+    // The label lines of the source, local ones under their global label.
+    std::istringstream lines(source);
+    std::string line, scope;
+    int labels = 0;
+    while (std::getline(lines, line)) {
+        const std::size_t colon = line.find(':');
+        if (line.empty() || line[0] == ';' || line[0] == '\t' || colon == std::string::npos ||
+            line.find_first_of(" \t") < colon)
+            continue;
+        std::string name = line.substr(0, colon);
+        for (char& c : name)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name[0] == '.')
+            name = scope + name;
+        else
+            scope = name;
+        EXPECT_NE(trip.source.find("\n" + name + ":\n"), std::string::npos) << name;
+        ++labels;
+    }
+    EXPECT_GT(labels, 20);
+
+    // Every instruction lies before MESSAGE, the text behind the main loop, or in the slots.
+    std::uint32_t message = 0;
+    for (const ListedName& name : list.names)
+        if (name.name == "MESSAGE")
+            message = name.value;
+    ASSERT_NE(message, 0u);
+    std::istringstream listing(trip.source);
+    int instructions = 0;
+    while (std::getline(listing, line)) {
+        const std::size_t comment = line.find("; 07");
+        if (line.size() < 2 || line[0] != '\t' || line[1] == '?' || line[1] == '!' ||
+            comment == std::string::npos)
+            continue;
+        const auto address =
+            static_cast<std::uint32_t>(std::stoul(line.substr(comment + 2, 8), nullptr, 16));
+        EXPECT_TRUE(address < message || address >= 0x07000600) << line;
+        ++instructions;
+    }
+    EXPECT_GT(instructions, 100);
 }
 
 std::string reg(int number) {
