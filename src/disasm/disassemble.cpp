@@ -282,8 +282,10 @@ class Printer {
     // Data cut into strings, runs and lines of bytes; a label starts a piece of its own.
     void pieces(std::size_t pos, std::size_t length, std::string_view field) {
         const std::size_t end = pos + length;
+        std::size_t stop = pos; // the next label after pos, or the end
         while (pos < end && ok_) {
-            const std::size_t stop = labels_.next_set(pos + 1, end);
+            if (stop <= pos)
+                stop = labels_.next_set(pos + 1, end);
             DataPiece piece = next_data_piece(bytes_, pos, stop, !field.empty());
             switch (piece.kind) {
             case PieceKind::Text:
