@@ -268,6 +268,7 @@ TEST(RoundTrip, FollowedRomsWithEntriesNamesAndDataRanges) {
         std::vector<std::uint8_t> rom = random_rom(random, size);
         DisassemblyOptions options;
         options.vb = true;
+        options.linear = round % 5 == 2; // the names in the sweep too
         options.address = round % 3 == 0 ? static_cast<std::uint32_t>(random()) : 0x07000000;
         // Sometimes only the end of the file, from an offset on.
         options.file_size = size;
@@ -297,8 +298,9 @@ TEST(RoundTrip, FollowedRomsWithEntriesNamesAndDataRanges) {
         SCOPED_TRACE("round " + std::to_string(round));
         fuzz::RoundTrip trip = fuzz::round_trip(range, options);
         EXPECT_TRUE(trip.holds()) << trip.describe();
-        EXPECT_NE(trip.source.find("; Code found by following it from the vector slots"),
-                  std::string::npos);
+        EXPECT_EQ(trip.source.find("; Code found by following it from the vector slots") !=
+                      std::string::npos,
+                  !options.linear);
     }
 }
 
