@@ -3,6 +3,7 @@
 #include "core/input_file.h"
 #include "core/messages.h"
 #include "disasm/disassemble.h"
+#include "disasm/identifier_list.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -117,15 +118,10 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
+        const std::optional<unsigned> hex = hex_digit(c);
+        if (!hex || *hex >= base)
             return std::nullopt;
+        const unsigned digit = *hex;
         if (value > (UINT64_MAX - digit) / base)
             return std::nullopt;
         value = value * base + digit;

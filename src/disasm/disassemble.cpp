@@ -263,14 +263,7 @@ class Printer {
                     break;
                 }
             label(pos);
-            statement_word("?DB");
-            operand_tab();
-            for (std::size_t k = pos; k < line_end; ++k) {
-                if (k > pos)
-                    out_.put(", ");
-                out_.hex_literal(bytes_[k], 2);
-            }
-            out_.start_comment(DATA_COMMENT_COLUMN);
+            byte_statement(pos, line_end);
             out_.hex_word(address_of(pos));
             out_.put("  ");
             characters(pos, line_end);
@@ -347,14 +340,7 @@ class Printer {
         label(pos);
         for (std::size_t at = pos; at < end && ok_; at += RUN_PER_LINE) {
             const std::size_t line_end = std::min(at + RUN_PER_LINE, end);
-            statement_word("?DB");
-            operand_tab();
-            for (std::size_t k = at; k < line_end; ++k) {
-                if (k > at)
-                    out_.put(", ");
-                out_.hex_literal(bytes_[k], 2);
-            }
-            out_.start_comment(DATA_COMMENT_COLUMN);
+            byte_statement(at, line_end);
             out_.hex_word(address_of(at));
             if (at == pos) {
                 out_.put("  ");
@@ -368,19 +354,24 @@ class Printer {
 
     void bytes_line(std::size_t pos, std::size_t count, std::string_view field) {
         label(pos);
-        statement_word("?DB");
-        operand_tab();
-        for (std::size_t k = pos; k < pos + count; ++k) {
-            if (k > pos)
-                out_.put(", ");
-            out_.hex_literal(bytes_[k], 2);
-        }
-        out_.start_comment(DATA_COMMENT_COLUMN);
+        byte_statement(pos, pos + count);
         out_.hex_word(address_of(pos));
         out_.put("  ");
         characters(pos, pos + count);
         field_name(field);
         end_line();
+    }
+
+    // ?DB with the bytes from `from` to `to`, up to its comment.
+    void byte_statement(std::size_t from, std::size_t to) {
+        statement_word("?DB");
+        operand_tab();
+        for (std::size_t k = from; k < to; ++k) {
+            if (k > from)
+                out_.put(", ");
+            out_.hex_literal(bytes_[k], 2);
+        }
+        out_.start_comment(DATA_COMMENT_COLUMN);
     }
 
     void characters(std::size_t from, std::size_t to) {

@@ -3,6 +3,7 @@
 // addresses: one line "NAME = 7000040h" per identifier, in the order they were defined.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,11 @@ struct ListedName {
     std::string name;
     std::uint32_t value = 0;
 };
+
+// The value of a hexadecimal digit (either case), or none.
+std::optional<unsigned> hex_digit(char c);
+// The value of 1 to 8 hexadecimal digits, or none.
+std::optional<std::uint32_t> hex_value(std::string_view digits);
 
 // Whether a text can stand as a name in the source the disassembler writes: an
 // identifier of the assembler (A to Z, digits but not first, '_' and '.') of 1 to 39

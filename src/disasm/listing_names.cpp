@@ -6,21 +6,12 @@
 namespace quendrix::disasm {
 namespace {
 
-// The address that a name of the listing's own form ("L" and eight upper-case hexadecimal
-// digits) spells, or none.
+// The address that a name of the listing's own form ("L" and eight hexadecimal digits)
+// spells, or none.
 std::optional<std::uint32_t> spelled_address(std::string_view name) {
     if (name.size() != 9 || name[0] != 'L')
         return std::nullopt;
-    std::uint32_t value = 0;
-    for (char c : name.substr(1)) {
-        if (c >= '0' && c <= '9')
-            value = value << 4 | static_cast<std::uint32_t>(c - '0');
-        else if (c >= 'A' && c <= 'F')
-            value = value << 4 | static_cast<std::uint32_t>(c - 'A' + 10);
-        else
-            return std::nullopt;
-    }
-    return value;
+    return hex_value(name.substr(1));
 }
 
 } // namespace
