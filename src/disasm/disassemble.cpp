@@ -68,20 +68,12 @@ std::uint32_t target_of(const Decoded& d, std::uint32_t address) {
     return address + static_cast<std::uint32_t>(immediate_value(d));
 }
 
-// A point where the listing starts a part of the ROM's end: a comment line before it, and
-// the header field that runs from it (empty when none does).
-struct Boundary {
-    std::size_t offset = 0;
-    std::string comment;
-    std::string_view field;
-};
-
 // The way through the range: its data ranges (sorted and merged), the instructions that
 // following the code found (none for the linear sweep), and the parts of the ROM's end.
 struct Plan {
     std::vector<ByteRange> data;
     const Bitmap* code = nullptr;
-    std::vector<Boundary> boundaries; // sorted by offset
+    std::vector<RomPart> boundaries; // sorted by offset
 };
 
 // Walks the range statement by statement, the same way for both passes: data ranges as
@@ -177,7 +169,7 @@ struct TargetCollector {
     }
     void halfword(std::size_t pos, std::uint16_t, Note) { starts.set(pos); }
     void byte(std::size_t pos, Note) { starts.set(pos); }
-    void boundary(const Boundary&) {}
+    void boundary(const RomPart&) {}
     void data(std::size_t pos, std::size_t length, std::string_view) {
         for (std::size_t i = pos; i < pos + length; ++i)
             starts.set(i); // a data line can begin at any byte
@@ -228,7 +220,7 @@ class Printer {
         end_line();
     }
 
-    void boundary(const Boundary& b) {
+    void boundary(const RomPart& b) {
         if (b.comment.empty())
             return;
         out_.start_line();
@@ -599,36 +591,6 @@ bool all_one_byte(std::span<const std::uint8_t> bytes) {
     return std::adjacent_find(bytes.begin(), bytes.end(), std::not_equal_to<>()) == bytes.end();
 }
 
-// The parts of the ROM's end: the header's fields, then each vector slot that the CPU enters
-// under its name, and the slots between them that it never enters.
-std::vector<Boundary> rom_end_parts(const RomEnd& end) {
-    std::vector<Boundary> parts;
-    if (end.header) {
-        bool first = true;
-        for (const HeaderField& field : HEADER_FIELDS) {
-            parts.push_back({*end.header + (HEADER_FROM_END - field.from_end),
-                             first ? "The ROM header" : "", field.name});
-            first = false;
-        }
-    }
-    std::size_t covered = end.vectors;
-    for (const VectorSlot& slot : VECTOR_SLOTS) {
-        const std::size_t at = end.slot_offset(slot);
-        if (at > covered) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Vector slots %04X to %04X: never entered",
-                          static_cast<unsigned>(slot.address - (at - covered)),
-                          static_cast<unsigned>(slot.address - 1));
-            parts.push_back({covered, text, {}});
-        }
-        char text[64];
-        std::snprintf(text, sizeof text, "Vector slot %04X: ", static_cast<unsigned>(slot.address));
-        parts.push_back({at, std::string(text) + std::string(slot.name), {}});
-        covered = at + SLOT_SIZE;
-    }
-    return parts;
-}
-
 // Where the code is followed from: each vector slot that holds code (not one repeated byte),
 // and the entries.
 std::vector<std::size_t> entry_offsets(std::span<const std::uint8_t> bytes,
@@ -657,6 +619,38 @@ Bitmap blocked_bytes(std::size_t size, const Plan& plan, const RangeLayout& layo
         for (std::size_t at = *layout.rom_end->header; at < layout.rom_end->vectors; ++at)
             blocked.set(at);
     return blocked;
+}
+
+// Keeps the labels that meet a statement's start and returns the !CONST of every other name:
+// the targets outside the range or in the middle of an instruction, and the listed names
+// that no label line gives (an address that a listed name stands for needs no name of the
+// listing's own).
+std::vector<ListingConstant> place_names(const TargetCollector& collected, Bitmap& labels,
+                                         ListingNames* names, std::uint32_t address) {
+    std::vector<ListingConstant> declared;
+    for (std::uint32_t target : collected.outside)
+        declared.push_back({{}, target, false});
+    std::vector<std::uint64_t>& targets = labels.words();
+    const std::vector<std::uint64_t>& starts = collected.starts.words();
+    for (std::size_t w = 0; w < targets.size(); ++w) {
+        for (std::uint64_t loose = targets[w] & ~starts[w]; loose != 0; loose &= loose - 1) {
+            auto bit = static_cast<std::uint32_t>(std::countr_zero(loose));
+            declared.push_back({{}, address + static_cast<std::uint32_t>(w * 64) + bit, true});
+        }
+        targets[w] &= starts[w];
+    }
+    std::sort(declared.begin(), declared.end(),
+              [](const ListingConstant& a, const ListingConstant& b) { return a.value < b.value; });
+    declared.erase(std::unique(declared.begin(), declared.end(),
+                               [](const ListingConstant& a, const ListingConstant& b) {
+                                   return a.value == b.value;
+                               }),
+                   declared.end());
+    if (names != nullptr) {
+        std::erase_if(declared, [&](const ListingConstant& c) { return names->name_for(c.value); });
+        names->settle(collected.starts, labels, declared);
+    }
+    return declared;
 }
 
 } // namespace
@@ -716,31 +710,8 @@ bool disassemble(std::span<const std::uint8_t> bytes, const DisassemblyOptions& 
         for (std::size_t w = 0; w < labels.words().size(); ++w)
             labels.words()[w] |= followed->jump_targets.words()[w];
     }
-    std::vector<ListingConstant> declared;
-    for (std::uint32_t target : collected.outside)
-        declared.push_back({{}, target, false});
-    std::vector<std::uint64_t>& targets = labels.words();
-    const std::vector<std::uint64_t>& starts = collected.starts.words();
-    for (std::size_t w = 0; w < targets.size(); ++w) {
-        for (std::uint64_t loose = targets[w] & ~starts[w]; loose != 0; loose &= loose - 1) {
-            auto bit = static_cast<std::uint32_t>(std::countr_zero(loose));
-            declared.push_back(
-                {{}, options.address + static_cast<std::uint32_t>(w * 64) + bit, true});
-        }
-        targets[w] &= starts[w];
-    }
-    std::sort(declared.begin(), declared.end(),
-              [](const ListingConstant& a, const ListingConstant& b) { return a.value < b.value; });
-    declared.erase(std::unique(declared.begin(), declared.end(),
-                               [](const ListingConstant& a, const ListingConstant& b) {
-                                   return a.value == b.value;
-                               }),
-                   declared.end());
-    if (names) {
-        // An address that a listed name stands for needs no name of the listing's own.
-        std::erase_if(declared, [&](const ListingConstant& c) { return names->name_for(c.value); });
-        names->settle(collected.starts, labels, declared);
-    }
+    std::vector<ListingConstant> declared =
+        place_names(collected, labels, names ? &*names : nullptr, options.address);
 
     ListingWriter out(sink);
     header(out, options, bytes.size(), layout);

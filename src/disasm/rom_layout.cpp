@@ -1,6 +1,7 @@
 #include "disasm/rom_layout.h"
 
 #include <bit>
+#include <cstdio>
 
 namespace quendrix::disasm {
 namespace {
@@ -27,6 +28,33 @@ std::optional<RomEnd> find_rom_end(std::uint64_t file_size, std::uint64_t start,
     if (length >= HEADER_FROM_END)
         end.header = static_cast<std::size_t>(length - HEADER_FROM_END);
     return end;
+}
+
+std::vector<RomPart> rom_end_parts(const RomEnd& end) {
+    std::vector<RomPart> parts;
+    if (end.header) {
+        bool first = true;
+        for (const HeaderField& field : HEADER_FIELDS) {
+            parts.push_back({*end.header + (HEADER_FROM_END - field.from_end),
+                             first ? "The ROM header" : "", field.name});
+            first = false;
+        }
+    }
+    std::size_t covered = end.vectors;
+    for (const VectorSlot& slot : VECTOR_SLOTS) {
+        const std::size_t at = end.slot_offset(slot);
+        char text[64];
+        if (at > covered) {
+            std::snprintf(text, sizeof text, "Vector slots %04X to %04X: never entered",
+                          static_cast<unsigned>(slot.address - (at - covered)),
+                          static_cast<unsigned>(slot.address - 1));
+            parts.push_back({covered, text, {}});
+        }
+        std::snprintf(text, sizeof text, "Vector slot %04X: ", static_cast<unsigned>(slot.address));
+        parts.push_back({at, std::string(text) + std::string(slot.name), {}});
+        covered = at + SLOT_SIZE;
+    }
+    return parts;
 }
 
 std::optional<std::size_t> AddressMap::offset_of(std::uint32_t target) const {

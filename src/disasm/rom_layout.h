@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace quendrix::disasm {
 
@@ -63,6 +65,19 @@ struct RomEnd {
         return vectors + (slot.address - VECTOR_SLOTS[0].address);
     }
 };
+
+// A part of the ROM's end as the listing shows it: where it starts, a comment line before
+// it, and the header field that runs from it (empty when none does).
+struct RomPart {
+    std::size_t offset = 0;
+    std::string comment;
+    std::string_view field;
+};
+
+// The parts of the ROM's end in the order of their offsets: the header's fields, then each
+// vector slot that the CPU enters, under its name, and the slots between them that it
+// never enters.
+std::vector<RomPart> rom_end_parts(const RomEnd& end);
 
 // The end of the ROM in a range of `length` bytes from file offset `start` of a file of
 // `file_size` bytes, or none.
