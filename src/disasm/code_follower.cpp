@@ -3,12 +3,15 @@
 #include "encode/instruction_rows.h"
 #include "encode/instruction_words.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
 namespace quendrix::disasm {
 namespace {
 
+// The opcode of a row whose encoding value is its opcode: the forms with a 16-bit
+// immediate, the jumps, MOV's register form and JMP.
 constexpr unsigned opcode_of(const InstructionEntry& row) {
     return row.value;
 }
@@ -88,6 +91,8 @@ class Follower {
             pending_.pop_back();
             follow_from(pos);
         }
+        std::sort(code_.register_jumps.begin(), code_.register_jumps.end(),
+                  [](const RegisterJump& a, const RegisterJump& b) { return a.at < b.at; });
         return std::move(code_);
     }
 
@@ -135,6 +140,7 @@ class Follower {
                         regs.value(d->first & words::LOW_FIELD_MASK))
                     if (std::optional<std::size_t> offset = map_.offset_of(*target)) {
                         code_.jump_targets.set(*offset);
+                        code_.register_jumps.push_back({pos, *offset});
                         add(*offset);
                     }
                 return;

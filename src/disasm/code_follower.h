@@ -16,10 +16,17 @@
 
 namespace quendrix::disasm {
 
+// A JMP [reg] whose register was known: where it stands and where it leads (offsets).
+struct RegisterJump {
+    std::size_t at;
+    std::size_t target;
+};
+
 struct FollowedCode {
     explicit FollowedCode(std::size_t size) : starts(size), jump_targets(size) {}
-    Bitmap starts;       // the instructions reached, by their first byte
-    Bitmap jump_targets; // where a JMP [reg] with a known register leads
+    Bitmap starts;                            // the instructions reached, by their first byte
+    Bitmap jump_targets;                      // where a JMP [reg] with a known register leads
+    std::vector<RegisterJump> register_jumps; // in the order of `at`
 };
 
 // Follows the code of `bytes` (the range, at `address`) from the `entries` (offsets in the

@@ -179,11 +179,14 @@ struct TargetCollector {
 // Second pass: the statements.
 class Printer {
   public:
-    // `names` (may be none) gives the listed names; `rich` prints data as the code-following
-    // listing does (strings, runs, header fields).
+    // `names` (may be none) gives the listed names; `followed` (may be none) the code that
+    // was found by following it, whose data is printed as strings, runs and header fields.
     Printer(std::span<const std::uint8_t> bytes, std::uint32_t address, const Bitmap& labels,
-            ListingNames* names, bool rich, ListingWriter& out)
-        : bytes_(bytes), address_(address), labels_(labels), names_(names), rich_(rich), out_(out) {
+            ListingNames* names, const FollowedCode* followed, ListingWriter& out)
+        : bytes_(bytes), address_(address), labels_(labels), names_(names),
+          rich_(followed != nullptr), out_(out) {
+        if (followed != nullptr)
+            register_jumps_ = followed->register_jumps;
     }
 
     bool ok() const { return ok_; }
@@ -197,6 +200,7 @@ class Printer {
             operands(e, d, address_of(pos));
         }
         comment_bytes(pos, e.length);
+        jump_target(pos);
         end_line();
     }
 
@@ -452,6 +456,16 @@ class Printer {
         out_.put(note_text(note));
     }
 
+    // After the bytes of a JMP [reg] whose register was known, where it leads.
+    void jump_target(std::size_t pos) {
+        while (next_jump_ < register_jumps_.size() && register_jumps_[next_jump_].at < pos)
+            ++next_jump_;
+        if (next_jump_ < register_jumps_.size() && register_jumps_[next_jump_].at == pos) {
+            out_.put("  to ");
+            address_name(address_of(register_jumps_[next_jump_].target));
+        }
+    }
+
     void reg(unsigned number) { out_.put(register_name(number)); }
 
     // The operands in the row's source order.
@@ -512,6 +526,8 @@ class Printer {
     const Bitmap& labels_;
     ListingNames* names_;
     bool rich_;
+    std::span<const RegisterJump> register_jumps_;
+    std::size_t next_jump_ = 0;
     std::size_t word_end_ = 0; // the column after the statement word
     ListingWriter& out_;
     bool ok_ = true;
@@ -721,7 +737,8 @@ bool disassemble(std::span<const std::uint8_t> bytes, const DisassemblyOptions& 
     out.hex_literal(options.address, 8);
     out.end_line();
 
-    Printer printer(bytes, options.address, labels, names ? &*names : nullptr, layout.follow, out);
+    Printer printer(bytes, options.address, labels, names ? &*names : nullptr,
+                    followed ? &*followed : nullptr, out);
     walk(bytes, options, plan, replay, printer);
     return printer.ok() && out.flush();
 }
