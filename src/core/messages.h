@@ -122,6 +122,8 @@ inline constexpr char DIS_ENTRY_OUTSIDE_FMT[] =
 inline constexpr char DIS_LABELS_TOO_LARGE_FMT[] = "%s is too large for an identifier list";
 inline constexpr char DIS_LABELS_LINE_FMT[] =
     "%s, line %d: not a line of an identifier list (NAME = 7000040h): '%s'";
+inline constexpr char DIS_OUTPUT_IS_LABELS_FMT[] =
+    "the output %s is the labels file; refusing to overwrite it";
 inline constexpr char DIS_LABELS_TWICE_FMT[] = "%s, line %d: the name is listed twice: '%s'";
 
 } // namespace quendrix::msg

@@ -348,6 +348,8 @@ int disassemble_file(const Settings& settings, std::FILE* out) {
     if (settings.output) {
         if (same_existing_file(*settings.output, name))
             throw Failure{formatted(msg::DIS_OUTPUT_IS_INPUT_FMT, settings.output->c_str())};
+        if (settings.labels && same_existing_file(*settings.output, *settings.labels))
+            throw Failure{formatted(msg::DIS_OUTPUT_IS_LABELS_FMT, settings.output->c_str())};
         target = std::fopen(settings.output->c_str(), "wb");
         if (target == nullptr)
             throw Failure{
