@@ -16,17 +16,22 @@ bool is_letter_or_blank(std::uint8_t byte) {
     return byte == ' ' || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
-// The length of the text at `pos`, or 0: at least MIN_TEXT characters that a string holds,
-// at least half of them letters or blanks (a table of numbers is not text).
+// The length of the text at `pos`, or 0: characters that a string holds, at least
+// MIN_TEXT of them (MIN_C_TEXT with a 0 behind them), at least half of them letters or
+// blanks and not all one character (a table of numbers or a pattern is not text).
 std::size_t text_length(std::span<const std::uint8_t> bytes, std::size_t pos, std::size_t end) {
     std::size_t at = pos, letters = 0;
+    bool varied = false;
     const std::size_t limit = std::min(end, pos + MAX_TEXT);
     while (at < limit && fits_string(bytes[at])) {
         letters += is_letter_or_blank(bytes[at]) ? 1 : 0;
+        varied = varied || bytes[at] != bytes[pos];
         ++at;
     }
     const std::size_t length = at - pos;
-    return length >= MIN_TEXT && letters * 2 >= length ? length : 0;
+    const bool zero_behind = at < end && bytes[at] == 0;
+    const std::size_t least = zero_behind ? MIN_C_TEXT : MIN_TEXT;
+    return length >= least && letters * 2 >= length && varied ? length : 0;
 }
 
 std::size_t min_run(std::uint8_t byte) {

@@ -23,7 +23,8 @@ struct DataPiece {
 inline constexpr std::uint8_t FILL_BYTE = 0xBF;  // the assembler's padding
 inline constexpr std::size_t MIN_RUN = 16;       // a shorter run is printed with its neighbours
 inline constexpr std::size_t MIN_FILL_RUN = 4;   // the same for a run of the fill byte
-inline constexpr std::size_t MIN_TEXT = 4;       // a shorter text too
+inline constexpr std::size_t MIN_TEXT = 8;       // a shorter text too, unless a 0 ends it:
+inline constexpr std::size_t MIN_C_TEXT = 4;     // the shortest text with a 0 behind it
 inline constexpr std::size_t MAX_TEXT = 48;      // characters of a string statement
 inline constexpr std::size_t BYTES_PER_LINE = 8; // of a ?DB line
 

@@ -72,12 +72,15 @@ TEST(DataPieces, TextRunsAndBytes) {
         PieceKind kind;
         std::size_t length;
     } cases[] = {
-        {bytes_of("HELLO"), false, PieceKind::Text, 5},
+        {bytes_of("HELLO WORLD"), false, PieceKind::Text, 11},
+        {bytes_of("HELLO"), false, PieceKind::Bytes, 5}, // short without a 0
+        {bytes_of(std::string("HELL\0", 5)), false, PieceKind::TextWithZero, 5},
+        {bytes_of("UUUUUUUUUU"), false, PieceKind::Bytes, 8}, // a pattern, not text
         {bytes_of(std::string("ROM v1.0\0", 9)), false, PieceKind::TextWithZero, 9},
-        {bytes_of("x00000x"), false, PieceKind::Bytes, 7},   // too few letters: a glyph
-        {bytes_of("ABC"), false, PieceKind::Bytes, 3},       // too short
-        {bytes_of("ABC"), true, PieceKind::Text, 3},         // a header field
-        {bytes_of("SAY \"HI\""), false, PieceKind::Text, 4}, // up to the quote
+        {bytes_of("x00000x"), false, PieceKind::Bytes, 7},           // too few letters: a glyph
+        {bytes_of("ABC"), false, PieceKind::Bytes, 3},               // too short
+        {bytes_of("ABC"), true, PieceKind::Text, 3},                 // a header field
+        {bytes_of("SAY IT NOW \"HI\""), false, PieceKind::Text, 11}, // up to the quote
         {bytes_of(std::string(60, 'A')), false, PieceKind::Run, 60},
         {bytes_of("abcdefghij abcdefghij abcdefghij abcdefghij abcdefghij"), false, PieceKind::Text,
          MAX_TEXT},
@@ -87,7 +90,7 @@ TEST(DataPieces, TextRunsAndBytes) {
         {std::vector<std::uint8_t>(3, 0xBF), false, PieceKind::Bytes, 3},
         // Bytes stop where a run of the fill byte or a text begins.
         {{0x01, 0x02, 0xBF, 0xBF, 0xBF, 0xBF}, false, PieceKind::Bytes, 2},
-        {{0x01, 0x02, 'T', 'E', 'X', 'T'}, false, PieceKind::Bytes, 2},
+        {{0x01, 0x02, 'T', 'E', 'X', 'T', ' ', 'H', 'E', 'R', 'E'}, false, PieceKind::Bytes, 2},
         {{0x00, 0x00, 0x00, 0x00, 0x00}, true, PieceKind::Bytes, 5},
     };
     for (const Case& c : cases) {
