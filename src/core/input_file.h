@@ -27,6 +27,8 @@ class InputFile {
     std::optional<std::uint64_t> regular_size() const { return regular_size_; }
     // Reads up to `capacity` bytes; 0 at the end of the file or on a read error.
     std::size_t read(unsigned char* into, std::size_t capacity);
+    // Whether a read failed (rather than reaching the end of the file).
+    bool read_failed() const { return std::ferror(file_) != 0; }
 
   private:
     InputFile(std::FILE* file, std::optional<std::uint64_t> regular_size)

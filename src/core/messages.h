@@ -113,5 +113,17 @@ inline constexpr char DIS_OUTPUT_IS_INPUT_FMT[] =
 inline constexpr char DIS_CANT_CREATE_FMT[] = "cannot create %s: %s";
 inline constexpr char DIS_WRITE_FAILED_FMT[] = "error writing %s: %s";
 inline constexpr char DIS_STANDARD_OUTPUT[] = "standard output";
+inline constexpr char DIS_ENTRY_TOO_LARGE_FMT[] = "--entry %s is beyond 32 bits";
+inline constexpr char DIS_LINEAR_AND_ENTRY[] = "--linear and --entry exclude each other";
+inline constexpr char DIS_ENTRY_ODD_FMT[] =
+    "--entry %s is odd: instructions start at even addresses";
+inline constexpr char DIS_ENTRY_OUTSIDE_FMT[] =
+    "--entry %s is not an address of the range (%s to %s)";
+inline constexpr char DIS_LABELS_TOO_LARGE_FMT[] = "%s is too large for an identifier list";
+inline constexpr char DIS_LABELS_LINE_FMT[] =
+    "%s, line %d: not a line of an identifier list (NAME = 7000040h): '%s'";
+inline constexpr char DIS_OUTPUT_IS_LABELS_FMT[] =
+    "the output %s is the labels file; refusing to overwrite it";
+inline constexpr char DIS_LABELS_TWICE_FMT[] = "%s, line %d: the name is listed twice: '%s'";
 
 } // namespace quendrix::msg

@@ -3,6 +3,7 @@
 #include "core/input_file.h"
 #include "core/messages.h"
 #include "disasm/disassemble.h"
+#include "disasm/identifier_list.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -35,9 +37,16 @@ constexpr const char* HELP_TEXT =
     "  --length N            bytes in the range (default: up to the end of the file)\n"
     "  --vb                  decode the Virtual Boy instructions (assemble with /V)\n"
     "  --data OFFSET:LENGTH  print these bytes of the file as data (repeatable)\n"
+    "  --entry ADDR          follow the code from this address (repeatable)\n"
+    "  --linear              decode every even address instead of following the code\n"
+    "  --labels FILE         name addresses by the identifier list of quendrix /L\n"
     "  -o FILE               write the source to FILE (default: standard output)\n"
     "  --help                print this help and exit\n"
     "  --version             print the version and exit\n"
+    "\n"
+    "With --vb and a range that holds the end of the ROM, or with --entry, the code\n"
+    "is found by following it from the vector slots and the entries; the rest is\n"
+    "printed as data.\n"
     "\n"
     "Numbers are decimal, or hexadecimal with 0x. Offsets count from the file's\n"
     "first byte.\n";
@@ -74,10 +83,22 @@ struct Settings {
     std::optional<std::uint64_t> start, length;
     bool vb = false;
     std::vector<ByteRange> data; // offsets in the file
+    std::vector<std::uint32_t> entries;
+    bool linear = false;
+    std::optional<std::string> labels;
     std::optional<std::string> output;
     std::optional<std::string> input;
     bool help = false, version = false;
 };
+
+// A text for a message, with the characters that a terminal would act on replaced.
+std::string printable_text(std::string_view text) {
+    std::string shown(text);
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return shown;
+}
 
 std::string hex_text(std::uint64_t value) {
     char text[24];
@@ -97,15 +118,10 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && c >= 'a' && c <= 'f')
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        else if (base == 16 && c >= 'A' && c <= 'F')
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        else
+        const std::optional<unsigned> hex = hex_digit(c);
+        if (!hex || *hex >= base)
             return std::nullopt;
+        const unsigned digit = *hex;
         if (value > (UINT64_MAX - digit) / base)
             return std::nullopt;
         value = value * base + digit;
@@ -196,6 +212,17 @@ Settings parse_arguments(int argc, char** argv) {
                 throw usage_failure(msg::DIS_LENGTH_ZERO);
         } else if (name == "--data") {
             settings.data.push_back(data_range_of(value_of()));
+        } else if (name == "--entry") {
+            std::uint64_t entry = number_of(name, value_of());
+            if (entry > 0xFFFFFFFF)
+                throw usage_failure(
+                    formatted(msg::DIS_ENTRY_TOO_LARGE_FMT, hex_text(entry).c_str()));
+            settings.entries.push_back(static_cast<std::uint32_t>(entry));
+        } else if (name == "--linear") {
+            flag();
+            settings.linear = true;
+        } else if (name == "--labels") {
+            settings.labels = std::string(value_of());
         } else if (name == "-o") {
             settings.output = std::string(value_of());
         } else {
@@ -204,6 +231,8 @@ Settings parse_arguments(int argc, char** argv) {
     }
     if (!settings.input)
         throw usage_failure(msg::DIS_NO_FILE);
+    if (settings.linear && !settings.entries.empty())
+        throw usage_failure(msg::DIS_LINEAR_AND_ENTRY);
     return settings;
 }
 
@@ -220,29 +249,42 @@ std::vector<std::uint8_t> read_file(const std::string& name, std::uint64_t limit
     std::error_code error;
     if (std::filesystem::is_directory(name, error))
         throw Failure{formatted(msg::DIS_IS_DIRECTORY_FMT, name.c_str())};
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr)
+    errno = 0;
+    std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
+    if (!file)
         throw Failure{formatted(msg::DIS_CANT_OPEN_FMT, name.c_str(), system_message())};
     std::vector<std::uint8_t> bytes;
+    if (std::optional<std::uint64_t> size = file->regular_size())
+        bytes.reserve(static_cast<std::size_t>(std::min(*size, limit)));
     constexpr std::size_t BLOCK = 1 << 20;
     while (bytes.size() < limit) {
         std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(BLOCK, limit - bytes.size()));
         std::size_t had = bytes.size();
         bytes.resize(had + want);
-        std::size_t got = std::fread(bytes.data() + had, 1, want, file);
+        std::size_t got = file->read(bytes.data() + had, want);
         bytes.resize(had + got);
-        if (got < want)
+        if (got == 0)
             break;
     }
-    bool failed = std::ferror(file) != 0;
-    int read_errno = errno;
-    std::fclose(file);
-    if (failed) {
-        errno = read_errno;
+    if (file->read_failed())
         throw Failure{formatted(msg::DIS_CANT_READ_FMT, name.c_str(), system_message())};
-    }
     return bytes;
+}
+
+// The names of the identifier list in the file `name`.
+std::vector<ListedName> read_labels(const std::string& name) {
+    constexpr std::uint64_t MAX_LIST = 64 << 20; // far more than any program defines
+    std::vector<std::uint8_t> bytes = read_file(name, MAX_LIST + 1);
+    if (bytes.size() > MAX_LIST)
+        throw Failure{formatted(msg::DIS_LABELS_TOO_LARGE_FMT, name.c_str())};
+    IdentifierList list = read_identifier_list(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    if (list.bad_line != 0)
+        throw Failure{formatted(list.twice ? msg::DIS_LABELS_TWICE_FMT : msg::DIS_LABELS_LINE_FMT,
+                                name.c_str(), list.bad_line,
+                                printable_text(list.bad_text).c_str())};
+    return std::move(list.names);
 }
 
 int disassemble_file(const Settings& settings, std::FILE* out) {
@@ -284,12 +326,30 @@ int disassemble_file(const Settings& settings, std::FILE* out) {
             options.data.push_back({begin - start, end - begin});
     }
     options.origin = name + ", offsets " + hex_text(start) + " to " + hex_text(start + length - 1);
+    options.linear = settings.linear;
+    options.entries = settings.entries;
+    options.file_size = size;
+    options.file_offset = start;
+    const RangeLayout layout = range_layout(static_cast<std::size_t>(length), options);
+    for (std::uint32_t entry : settings.entries) {
+        if ((entry & 1) != 0)
+            throw Failure{formatted(msg::DIS_ENTRY_ODD_FMT, hex_text(entry).c_str())};
+        if (!layout.map.offset_of(entry))
+            throw Failure{formatted(
+                msg::DIS_ENTRY_OUTSIDE_FMT, hex_text(entry).c_str(),
+                hex_text(options.address).c_str(),
+                hex_text(static_cast<std::uint32_t>(options.address + (length - 1))).c_str())};
+    }
+    if (settings.labels)
+        options.names = read_labels(*settings.labels);
 
     std::FILE* target = out;
     std::string target_name = msg::DIS_STANDARD_OUTPUT;
     if (settings.output) {
         if (same_existing_file(*settings.output, name))
             throw Failure{formatted(msg::DIS_OUTPUT_IS_INPUT_FMT, settings.output->c_str())};
+        if (settings.labels && same_existing_file(*settings.output, *settings.labels))
+            throw Failure{formatted(msg::DIS_OUTPUT_IS_LABELS_FMT, settings.output->c_str())};
         target = std::fopen(settings.output->c_str(), "wb");
         if (target == nullptr)
             throw Failure{

@@ -217,10 +217,6 @@ Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb
     for (std::uint32_t matches = TABLE.matches[first]; matches != 0; matches &= matches - 1) {
         const DecodeEntry& entry =
             TABLE.entries[list[static_cast<std::size_t>(std::countr_zero(matches))]];
-        if (entry.vb_only && !vb) {
-            needs_vb = true;
-            continue;
-        }
         if (entry.length == 4) {
             if (!second) {
                 cut = true;
@@ -228,6 +224,11 @@ Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb
             }
             if ((*second & entry.second_mask) != entry.second_bits)
                 continue;
+        }
+        // Only a form that matches in full would decode with --vb.
+        if (entry.vb_only && !vb) {
+            needs_vb = true;
+            continue;
         }
         return {DecodeStatus::Instruction, &entry, first,
                 static_cast<std::uint16_t>(entry.length == 4 ? *second : 0)};

@@ -1,11 +1,17 @@
 #include "disasm/disassemble.h"
 
+#include "disasm/code_follower.h"
+#include "disasm/data_pieces.h"
+#include "disasm/decode_record.h"
 #include "disasm/decoder.h"
+#include "disasm/listing_names.h"
 #include "disasm/listing_writer.h"
 
 #include <algorithm>
 #include <bit>
+#include <functional>
 #include <optional>
+#include <string>
 
 namespace quendrix::disasm {
 namespace {
@@ -27,21 +33,6 @@ std::string_view note_text(Note note) {
         return "odd address";
     }
     return {};
-}
-
-class Bitmap {
-  public:
-    explicit Bitmap(std::size_t bits) : words_((bits + 63) / 64) {}
-    void set(std::size_t bit) { words_[bit / 64] |= std::uint64_t{1} << (bit % 64); }
-    bool test(std::size_t bit) const { return (words_[bit / 64] >> (bit % 64) & 1) != 0; }
-    std::vector<std::uint64_t>& words() { return words_; }
-
-  private:
-    std::vector<std::uint64_t> words_;
-};
-
-std::uint16_t half_at(std::span<const std::uint8_t> bytes, std::size_t at) {
-    return static_cast<std::uint16_t>(bytes[at] | bytes[at + 1] << 8);
 }
 
 // The data ranges clipped to the range, sorted and merged.
@@ -76,24 +67,55 @@ std::uint32_t target_of(const Decoded& d, std::uint32_t address) {
     return address + static_cast<std::uint32_t>(immediate_value(d));
 }
 
+// The way through the range: its data ranges (sorted and merged), the instructions that
+// following the code found (none for the linear sweep), and the parts of the ROM's end.
+struct Plan {
+    std::vector<ByteRange> data;
+    const Bitmap* code = nullptr;
+    std::vector<RomPart> boundaries; // sorted by offset
+};
+
 // Walks the range statement by statement, the same way for both passes: data ranges as
-// they are, and in the parts between them an instruction at each even address where one
-// decodes, otherwise one halfword or byte of data. `decode_at` gives the decoding of the
-// halfword at an offset.
+// they are, and in the parts between them either the code that was found, with data up to
+// the next instruction or part, or (the linear sweep) an instruction at each even address
+// where one decodes, otherwise one halfword or byte of data. `decode_at` gives the
+// decoding of the halfword at an offset.
 template <class Visitor, class DecodeAt>
-void walk(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options,
-          const std::vector<ByteRange>& data, DecodeAt&& decode_at, Visitor& visitor) {
+void walk(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options, const Plan& plan,
+          DecodeAt&& decode_at, Visitor& visitor) {
     const std::size_t size = bytes.size();
-    std::size_t pos = 0, next = 0;
+    const std::vector<ByteRange>& data = plan.data;
+    std::size_t pos = 0, next = 0, boundary = 0;
+    std::string_view field;
     while (pos < size && visitor.ok()) {
+        for (; boundary < plan.boundaries.size() && plan.boundaries[boundary].offset <= pos;
+             ++boundary) {
+            if (plan.boundaries[boundary].offset == pos)
+                visitor.boundary(plan.boundaries[boundary]);
+            field = plan.boundaries[boundary].field;
+        }
         if (next < data.size() && data[next].offset <= pos) {
             std::size_t end = data[next].offset + data[next].length;
-            visitor.data(pos, end - pos);
+            visitor.data(pos, end - pos, {});
             pos = end;
             ++next;
             continue;
         }
         const std::size_t code_end = next < data.size() ? data[next].offset : size;
+        if (plan.code != nullptr) {
+            if (plan.code->test(pos)) {
+                Decoded d = decode_at(pos, code_end - pos >= 4);
+                visitor.instruction(pos, d);
+                pos += d.entry->length;
+            } else {
+                std::size_t stop = plan.code->next_set(pos + 1, code_end);
+                if (boundary < plan.boundaries.size())
+                    stop = std::min(stop, plan.boundaries[boundary].offset);
+                visitor.data(pos, stop - pos, field);
+                pos = stop;
+            }
+            continue;
+        }
         const Note cut = code_end < size ? Note::CutByData : Note::CutByEnd;
         const std::uint32_t address = options.address + static_cast<std::uint32_t>(pos);
         if ((address & 1) != 0 || code_end - pos < 2) {
@@ -121,43 +143,6 @@ void walk(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options
     }
 }
 
-// What the first pass decoded at each even offset, for the second: an entry's number, or
-// the reason for data.
-class DecodeRecord {
-  public:
-    DecodeRecord(std::span<const std::uint8_t> bytes, bool vb)
-        : bytes_(bytes), vb_(vb), codes_(bytes.size() / 2 + 1), entries_(decode_entries()) {}
-
-    Decoded decode_and_record(std::size_t pos, bool has_second) {
-        std::optional<std::uint16_t> second;
-        if (has_second)
-            second = half_at(bytes_, pos + 2);
-        Decoded d = decode(half_at(bytes_, pos), second, vb_);
-        codes_[pos / 2] = d.status == DecodeStatus::Instruction
-                              ? static_cast<std::uint8_t>(d.entry - entries_.data())
-                              : static_cast<std::uint8_t>(DATA_CODES + static_cast<int>(d.status));
-        return d;
-    }
-
-    Decoded replay(std::size_t pos, bool) const {
-        const std::uint8_t code = codes_[pos / 2];
-        const std::uint16_t first = half_at(bytes_, pos);
-        if (code >= DATA_CODES)
-            return {static_cast<DecodeStatus>(code - DATA_CODES), nullptr, first, 0};
-        const DecodeEntry& entry = entries_[code];
-        return {DecodeStatus::Instruction, &entry, first,
-                entry.length == 4 ? half_at(bytes_, pos + 2) : std::uint16_t{0}};
-    }
-
-  private:
-    static constexpr std::uint8_t DATA_CODES = 0xF0; // above every entry's number
-
-    std::span<const std::uint8_t> bytes_;
-    bool vb_;
-    std::vector<std::uint8_t> codes_;
-    std::span<const DecodeEntry> entries_;
-};
-
 // First pass: where statements start, and which addresses branches and jumps lead to.
 struct TargetCollector {
     TargetCollector(std::uint32_t address, std::size_t size)
@@ -183,7 +168,8 @@ struct TargetCollector {
     }
     void halfword(std::size_t pos, std::uint16_t, Note) { starts.set(pos); }
     void byte(std::size_t pos, Note) { starts.set(pos); }
-    void data(std::size_t pos, std::size_t length) {
+    void boundary(const RomPart&) {}
+    void data(std::size_t pos, std::size_t length, std::string_view) {
         for (std::size_t i = pos; i < pos + length; ++i)
             starts.set(i); // a data line can begin at any byte
     }
@@ -192,9 +178,15 @@ struct TargetCollector {
 // Second pass: the statements.
 class Printer {
   public:
+    // `names` (may be none) gives the listed names; `followed` (may be none) the code that
+    // was found by following it, whose data is printed as strings, runs and header fields.
     Printer(std::span<const std::uint8_t> bytes, std::uint32_t address, const Bitmap& labels,
-            ListingWriter& out)
-        : bytes_(bytes), address_(address), labels_(labels), out_(out) {}
+            ListingNames* names, const FollowedCode* followed, ListingWriter& out)
+        : bytes_(bytes), address_(address), labels_(labels), names_(names),
+          rich_(followed != nullptr), out_(out) {
+        if (followed != nullptr)
+            register_jumps_ = followed->register_jumps;
+    }
 
     bool ok() const { return ok_; }
 
@@ -207,6 +199,7 @@ class Printer {
             operands(e, d, address_of(pos));
         }
         comment_bytes(pos, e.length);
+        jump_target(pos);
         end_line();
     }
 
@@ -230,7 +223,32 @@ class Printer {
         end_line();
     }
 
-    void data(std::size_t pos, std::size_t length) {
+    void boundary(const RomPart& b) {
+        if (b.comment.empty())
+            return;
+        out_.start_line();
+        end_line();
+        out_.start_line();
+        out_.put("; ");
+        out_.put(b.comment);
+        end_line();
+    }
+
+    void data(std::size_t pos, std::size_t length, std::string_view field) {
+        if (rich_)
+            pieces(pos, length, field);
+        else
+            byte_lines(pos, length);
+    }
+
+  private:
+    static constexpr std::size_t DATA_PER_LINE = 8;
+    static constexpr std::size_t RUN_PER_LINE = 32;
+    static constexpr std::size_t MAX_SEEK = 0x7FFFFFFF; // !SEEK compares signed offsets
+
+    // Data as the linear sweep prints it: eight bytes a line, their characters in the
+    // comment.
+    void byte_lines(std::size_t pos, std::size_t length) {
         const std::size_t end = pos + length;
         while (pos < end && ok_) {
             std::size_t line_end = std::min(pos + DATA_PER_LINE, end);
@@ -240,26 +258,128 @@ class Printer {
                     break;
                 }
             label(pos);
-            statement_word("?DB");
-            operand_tab();
-            for (std::size_t k = pos; k < line_end; ++k) {
-                if (k > pos)
-                    out_.put(", ");
-                out_.hex_literal(bytes_[k], 2);
-            }
-            out_.start_comment(DATA_COMMENT_COLUMN);
+            byte_statement(pos, line_end);
             out_.hex_word(address_of(pos));
             out_.put("  ");
-            for (std::size_t k = pos; k < line_end; ++k)
-                out_.put(bytes_[k] >= 0x20 && bytes_[k] < 0x7F ? static_cast<char>(bytes_[k])
-                                                               : '.');
+            characters(pos, line_end);
             end_line();
             pos = line_end;
         }
     }
 
-  private:
-    static constexpr std::size_t DATA_PER_LINE = 8;
+    // Data cut into strings, runs and lines of bytes; a label starts a piece of its own.
+    void pieces(std::size_t pos, std::size_t length, std::string_view field) {
+        const std::size_t end = pos + length;
+        std::size_t stop = pos; // the next label after pos, or the end
+        while (pos < end && ok_) {
+            if (stop <= pos)
+                stop = labels_.next_set(pos + 1, end);
+            DataPiece piece = next_data_piece(bytes_, pos, stop, !field.empty());
+            switch (piece.kind) {
+            case PieceKind::Text:
+            case PieceKind::TextWithZero:
+                text(pos, piece, field);
+                break;
+            case PieceKind::Run:
+                if (bytes_[pos] == FILL_BYTE && (address_of(pos) & 1) != 0) {
+                    piece = {PieceKind::Bytes, 1}; // !SEEK would pad for its alignment first
+                    bytes_line(pos, 1, field);
+                } else if (bytes_[pos] == FILL_BYTE && pos + piece.length <= MAX_SEEK) {
+                    seek(pos, piece.length);
+                } else {
+                    run_lines(pos, piece.length);
+                }
+                break;
+            case PieceKind::Bytes:
+                bytes_line(pos, piece.length, field);
+                break;
+            }
+            pos += piece.length;
+        }
+    }
+
+    void text(std::size_t pos, const DataPiece& piece, std::string_view field) {
+        const bool zero = piece.kind == PieceKind::TextWithZero;
+        const std::size_t length = piece.length - (zero ? 1 : 0);
+        label(pos);
+        statement_word(zero ? "?CSTRING" : "?STRING");
+        operand_tab();
+        out_.put('"');
+        out_.put(std::string_view(reinterpret_cast<const char*>(bytes_.data() + pos), length));
+        out_.put('"');
+        out_.start_comment(DATA_COMMENT_COLUMN);
+        out_.hex_word(address_of(pos));
+        field_name(field);
+        end_line();
+    }
+
+    // The fill byte up to the end of the run, written by !SEEK to the run's end.
+    void seek(std::size_t pos, std::size_t length) {
+        label(pos);
+        statement_word("!SEEK");
+        operand_tab();
+        out_.hex_literal(static_cast<std::uint32_t>(pos + length), 8);
+        out_.start_comment();
+        out_.hex_word(address_of(pos));
+        out_.put(" to ");
+        out_.hex_word(address_of(pos + length - 1));
+        out_.put(": ");
+        out_.decimal(static_cast<std::uint32_t>(length));
+        out_.put(" bytes of 0xBF");
+        end_line();
+    }
+
+    // A run of another byte: many to a line, its length in the first line's comment.
+    void run_lines(std::size_t pos, std::size_t length) {
+        const std::size_t end = pos + length;
+        label(pos);
+        for (std::size_t at = pos; at < end && ok_; at += RUN_PER_LINE) {
+            const std::size_t line_end = std::min(at + RUN_PER_LINE, end);
+            byte_statement(at, line_end);
+            out_.hex_word(address_of(at));
+            if (at == pos) {
+                out_.put("  ");
+                out_.decimal(static_cast<std::uint32_t>(length));
+                out_.put(" bytes of ");
+                out_.hex_literal(bytes_[pos], 2);
+            }
+            end_line();
+        }
+    }
+
+    void bytes_line(std::size_t pos, std::size_t count, std::string_view field) {
+        label(pos);
+        byte_statement(pos, pos + count);
+        out_.hex_word(address_of(pos));
+        out_.put("  ");
+        characters(pos, pos + count);
+        field_name(field);
+        end_line();
+    }
+
+    // ?DB with the bytes from `from` to `to`, up to its comment.
+    void byte_statement(std::size_t from, std::size_t to) {
+        statement_word("?DB");
+        operand_tab();
+        for (std::size_t k = from; k < to; ++k) {
+            if (k > from)
+                out_.put(", ");
+            out_.hex_literal(bytes_[k], 2);
+        }
+        out_.start_comment(DATA_COMMENT_COLUMN);
+    }
+
+    void characters(std::size_t from, std::size_t to) {
+        for (std::size_t k = from; k < to; ++k)
+            out_.put(bytes_[k] >= 0x20 && bytes_[k] < 0x7F ? static_cast<char>(bytes_[k]) : '.');
+    }
+
+    void field_name(std::string_view field) {
+        if (field.empty())
+            return;
+        out_.put("  ");
+        out_.put(field);
+    }
 
     std::uint32_t address_of(std::size_t pos) const {
         return address_ + static_cast<std::uint32_t>(pos);
@@ -268,29 +388,52 @@ class Printer {
     void label(std::size_t pos) {
         if (!labels_.test(pos))
             return;
-        out_.start_line();
-        out_.address_name(address_of(pos));
-        out_.put(':');
-        end_line();
+        std::span<const std::string_view> listed;
+        if (names_ != nullptr)
+            listed = names_->labels_at(pos);
+        if (listed.empty()) {
+            out_.start_line();
+            out_.address_name(address_of(pos));
+            out_.put(':');
+            end_line();
+        }
+        for (std::string_view name : listed) {
+            out_.start_line();
+            out_.put(name);
+            out_.put(':');
+            end_line();
+        }
     }
 
-    // A tab, the statement word and, for operands, a second tab: words are shorter than 8
-    // characters, so the operands start at column 16.
+    // The name of an address: the listed name that stands for it, or "L" and its digits.
+    void address_name(std::uint32_t address) {
+        if (names_ != nullptr)
+            if (const std::string_view* name = names_->name_for(address)) {
+                out_.put(*name);
+                return;
+            }
+        out_.address_name(address);
+    }
+
+    // A tab, the statement word and, for operands, a second tab: mnemonics are shorter than
+    // 8 characters, so their operands start at column 16; ?CSTRING's start at 24.
     void statement_word(const ShortText& word) {
         out_.start_line();
         out_.put('\t');
         out_.put(word);
-        out_.mark_column(8 + word.length);
+        word_end_ = 8 + word.length;
+        out_.mark_column(word_end_);
     }
     void statement_word(std::string_view word) {
         out_.start_line();
         out_.put('\t');
         out_.put(word);
-        out_.mark_column(8 + word.size());
+        word_end_ = 8 + word.size();
+        out_.mark_column(word_end_);
     }
     void operand_tab() {
         out_.put('\t');
-        out_.mark_column(16);
+        out_.mark_column((word_end_ / 8 + 1) * 8);
     }
 
     void end_line() { ok_ = out_.end_line() && ok_; }
@@ -310,6 +453,16 @@ class Printer {
             return;
         out_.put("  ");
         out_.put(note_text(note));
+    }
+
+    // After the bytes of a JMP [reg] whose register was known, where it leads.
+    void jump_target(std::size_t pos) {
+        while (next_jump_ < register_jumps_.size() && register_jumps_[next_jump_].at < pos)
+            ++next_jump_;
+        if (next_jump_ < register_jumps_.size() && register_jumps_[next_jump_].at == pos) {
+            out_.put("  to ");
+            address_name(address_of(register_jumps_[next_jump_].target));
+        }
     }
 
     void reg(unsigned number) { out_.put(register_name(number)); }
@@ -346,7 +499,7 @@ class Printer {
                 out_.put(']');
                 break;
             case OperandKind::TARGET:
-                out_.address_name(target_of(d, address));
+                address_name(target_of(d, address));
                 break;
             case OperandKind::SYSTEM_REGISTER:
                 out_.put(system_register_name(reg1));
@@ -370,6 +523,11 @@ class Printer {
     std::span<const std::uint8_t> bytes_;
     std::uint32_t address_;
     const Bitmap& labels_;
+    ListingNames* names_;
+    bool rich_;
+    std::span<const RegisterJump> register_jumps_;
+    std::size_t next_jump_ = 0;
+    std::size_t word_end_ = 0; // the column after the statement word
     ListingWriter& out_;
     bool ok_ = true;
 };
@@ -383,7 +541,8 @@ std::string printable(std::string_view text) {
     return shown;
 }
 
-void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t size) {
+void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t size,
+            const RangeLayout& layout) {
     out.start_line();
     out.put("; Disassembled by quendrix-dis");
     if (!options.origin.empty()) {
@@ -400,22 +559,38 @@ void header(ListingWriter& out, const DisassemblyOptions& options, std::size_t s
     out.put(options.vb ? "; Assembled with /V, it gives these bytes back."
                        : "; Assembled, it gives these bytes back.");
     out.end_line();
+    if (layout.follow) {
+        out.start_line();
+        out.put("; Code found by following it from ");
+        if (layout.rom_end)
+            out.put(options.entries.empty() ? "the vector slots"
+                                            : "the vector slots and the entries");
+        else
+            out.put("the entries");
+        out.put("; the rest is data.");
+        out.end_line();
+    }
     out.start_line();
     out.end_line();
 }
 
-// Names declared with !CONST: targets outside the range, and targets inside it where no
-// statement starts (in the middle of an instruction), which no label can name.
-void constants(ListingWriter& out, const std::vector<std::uint32_t>& names, std::uint32_t address,
-               std::size_t size) {
-    for (std::uint32_t target : names) {
+// Names declared with !CONST: listed names that no label line can give, targets outside the
+// range, and targets inside it where no statement starts (in the middle of an instruction).
+void constants(ListingWriter& out, std::vector<ListingConstant>& names) {
+    std::stable_sort(
+        names.begin(), names.end(),
+        [](const ListingConstant& a, const ListingConstant& b) { return a.value < b.value; });
+    for (const ListingConstant& constant : names) {
         out.start_line();
         out.put("\t!CONST\t");
         out.mark_column(16);
-        out.address_name(target);
+        if (constant.name.empty())
+            out.address_name(constant.value);
+        else
+            out.put(constant.name);
         out.put(", ");
-        out.hex_literal(target, 8);
-        if (target - address < size) {
+        out.hex_literal(constant.value, 8);
+        if (constant.inside) {
             out.start_comment();
             out.put("inside the range, not where a statement starts");
         }
@@ -427,45 +602,143 @@ void constants(ListingWriter& out, const std::vector<std::uint32_t>& names, std:
     }
 }
 
-} // namespace
+bool all_one_byte(std::span<const std::uint8_t> bytes) {
+    return std::adjacent_find(bytes.begin(), bytes.end(), std::not_equal_to<>()) == bytes.end();
+}
 
-bool disassemble(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options,
-                 const TextSink& sink) {
-    const std::vector<ByteRange> data = data_intervals(options.data, bytes.size());
+// Where the code is followed from: each vector slot that holds code (not one repeated byte),
+// and the entries.
+std::vector<std::size_t> entry_offsets(std::span<const std::uint8_t> bytes,
+                                       const DisassemblyOptions& options,
+                                       const RangeLayout& layout) {
+    std::vector<std::size_t> entries;
+    if (layout.rom_end)
+        for (const VectorSlot& slot : VECTOR_SLOTS) {
+            const std::size_t at = layout.rom_end->slot_offset(slot);
+            if (!all_one_byte(bytes.subspan(at, SLOT_SIZE)))
+                entries.push_back(at);
+        }
+    for (std::uint32_t entry : options.entries)
+        if (std::optional<std::size_t> offset = layout.map.offset_of(entry))
+            entries.push_back(*offset);
+    return entries;
+}
 
-    DecodeRecord record(bytes, options.vb);
-    TargetCollector collected(options.address, bytes.size());
-    walk(
-        bytes, options, data,
-        [&](std::size_t pos, bool has_second) { return record.decode_and_record(pos, has_second); },
-        collected);
+// The bytes that code is never followed into: the data ranges and the ROM header.
+Bitmap blocked_bytes(std::size_t size, const Plan& plan, const RangeLayout& layout) {
+    Bitmap blocked(size);
+    for (const ByteRange& range : plan.data)
+        for (std::size_t at = range.offset; at < range.offset + range.length; ++at)
+            blocked.set(at);
+    if (layout.rom_end && layout.rom_end->header)
+        for (std::size_t at = *layout.rom_end->header; at < layout.rom_end->vectors; ++at)
+            blocked.set(at);
+    return blocked;
+}
 
-    // Labels go where a target meets a statement's start; the other targets get a !CONST.
-    std::vector<std::uint32_t> names = std::move(collected.outside);
-    std::vector<std::uint64_t>& targets = collected.targets.words();
+// Keeps the labels that meet a statement's start and returns the !CONST of every other name:
+// the targets outside the range or in the middle of an instruction, and the listed names
+// that no label line gives (an address that a listed name stands for needs no name of the
+// listing's own).
+std::vector<ListingConstant> place_names(const TargetCollector& collected, Bitmap& labels,
+                                         ListingNames* names, std::uint32_t address) {
+    std::vector<ListingConstant> declared;
+    for (std::uint32_t target : collected.outside)
+        declared.push_back({{}, target, false});
+    std::vector<std::uint64_t>& targets = labels.words();
     const std::vector<std::uint64_t>& starts = collected.starts.words();
     for (std::size_t w = 0; w < targets.size(); ++w) {
         for (std::uint64_t loose = targets[w] & ~starts[w]; loose != 0; loose &= loose - 1) {
             auto bit = static_cast<std::uint32_t>(std::countr_zero(loose));
-            names.push_back(options.address + static_cast<std::uint32_t>(w * 64) + bit);
+            declared.push_back({{}, address + static_cast<std::uint32_t>(w * 64) + bit, true});
         }
         targets[w] &= starts[w];
     }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
+    std::sort(declared.begin(), declared.end(),
+              [](const ListingConstant& a, const ListingConstant& b) { return a.value < b.value; });
+    declared.erase(std::unique(declared.begin(), declared.end(),
+                               [](const ListingConstant& a, const ListingConstant& b) {
+                                   return a.value == b.value;
+                               }),
+                   declared.end());
+    if (names != nullptr) {
+        std::erase_if(declared, [&](const ListingConstant& c) { return names->name_for(c.value); });
+        names->settle(collected.starts, labels, declared);
+    }
+    return declared;
+}
+
+} // namespace
+
+RangeLayout range_layout(std::size_t size, const DisassemblyOptions& options) {
+    const std::uint64_t file_size = options.file_size != 0 ? options.file_size : size;
+    RangeLayout layout{false, std::nullopt, AddressMap(options.address, size)};
+    if (options.vb)
+        layout.rom_end = find_rom_end(file_size, options.file_offset, size);
+    layout.follow = !options.linear && (layout.rom_end || !options.entries.empty());
+    if (layout.rom_end)
+        layout.map = AddressMap(options.address, size, true, file_size, options.file_offset);
+    return layout;
+}
+
+bool disassemble(std::span<const std::uint8_t> bytes, const DisassemblyOptions& options,
+                 const TextSink& sink) {
+    const RangeLayout layout = range_layout(bytes.size(), options);
+    Plan plan;
+    plan.data = data_intervals(options.data, bytes.size());
+
+    DecodeRecord record(bytes, options.vb);
+    std::optional<FollowedCode> followed;
+    std::vector<std::size_t> entries;
+    if (layout.follow) {
+        if (layout.rom_end)
+            plan.boundaries = rom_end_parts(*layout.rom_end);
+        entries = entry_offsets(bytes, options, layout);
+        followed = follow_code(bytes, options.address, blocked_bytes(bytes.size(), plan, layout),
+                               layout.map, entries, record);
+        plan.code = &followed->starts;
+    }
+    auto replay = [&](std::size_t pos, bool has_second) { return record.replay(pos, has_second); };
+
+    TargetCollector collected(options.address, bytes.size());
+    if (layout.follow)
+        walk(bytes, options, plan, replay, collected);
+    else
+        walk(
+            bytes, options, plan,
+            [&](std::size_t pos, bool has_second) {
+                return record.decode_and_record(pos, has_second);
+            },
+            collected);
+
+    // Labels go where a target or a listed name meets a statement's start; the others get a
+    // !CONST.
+    std::optional<ListingNames> names;
+    if (!options.names.empty())
+        names.emplace(options.names, options.address, layout.map);
+    Bitmap& labels = collected.targets;
+    if (followed) {
+        // The entries and the targets of jumps through a register get labels too.
+        for (std::uint32_t entry : options.entries)
+            if (std::optional<std::size_t> offset = layout.map.offset_of(entry))
+                labels.set(*offset);
+        for (std::size_t w = 0; w < labels.words().size(); ++w)
+            labels.words()[w] |= followed->jump_targets.words()[w];
+    }
+    std::vector<ListingConstant> declared =
+        place_names(collected, labels, names ? &*names : nullptr, options.address);
 
     ListingWriter out(sink);
-    header(out, options, bytes.size());
-    constants(out, names, options.address, bytes.size());
+    header(out, options, bytes.size(), layout);
+    constants(out, declared);
     out.start_line();
     out.put("\t!ORG\t");
     out.hex_literal(options.address, 8);
     out.end_line();
 
-    Printer printer(bytes, options.address, collected.targets, out);
-    walk(
-        bytes, options, data,
-        [&](std::size_t pos, bool has_second) { return record.replay(pos, has_second); }, printer);
+    Printer printer(bytes, options.address, labels, names ? &*names : nullptr,
+                    followed ? &*followed : nullptr, out);
+    walk(bytes, options, plan, replay, printer);
     return printer.ok() && out.flush();
 }
 

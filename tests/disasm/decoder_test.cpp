@@ -237,5 +237,19 @@ TEST(Decoder, CutAndVirtualBoyForms) {
     EXPECT_EQ(decode(0xF841, 0x1000, false).status, DecodeStatus::Instruction);
 }
 
+// Without --vb a word is marked "needs --vb" exactly where --vb decodes it into a Virtual
+// Boy form: not a form with stray bits, nor a sub-opcode that no instruction has.
+TEST(Decoder, NeedsVbOnlyWhereAVirtualBoyFormDecodes) {
+    for (std::uint16_t first : {0x5800, 0x7800, 0x5801, 0xF800, 0xF841, 0xF89F, 0xFBFF})
+        for (std::uint32_t second = 0; second <= 0xFFFF; ++second) {
+            const Decoded with_vb = decode(first, static_cast<std::uint16_t>(second), true);
+            const bool vb_form =
+                with_vb.status == DecodeStatus::Instruction && with_vb.entry->vb_only;
+            const Decoded without = decode(first, static_cast<std::uint16_t>(second), false);
+            ASSERT_EQ(without.status == DecodeStatus::NeedsVb, vb_form)
+                << std::hex << first << " " << second;
+        }
+}
+
 } // namespace
 } // namespace quendrix::disasm

@@ -269,9 +269,26 @@ std::vector<Case> parse_cases(const std::string& path) {
                 f.content.pop_back();
             c.files.push_back(f);
         } else if (line.rfind("bytes ", 0) == 0 && line.back() == ':') {
+            // "bytes NAME:", or "bytes NAME (gaps XX):" whose lines may start with @OFFSET;
+            // the bytes that no line gives are XX.
+            std::string header = line.substr(6, line.size() - 7);
             InputFile f;
-            f.name = line.substr(6, line.size() - 7);
-            hex_block(i, nullptr, &f.content);
+            std::size_t paren = header.find(" (gaps ");
+            if (paren == std::string::npos) {
+                f.name = header;
+                hex_block(i, nullptr, &f.content);
+            } else {
+                f.name = header.substr(0, paren);
+                const char gap =
+                    static_cast<char>(std::stoi(header.substr(paren + 7, 2), nullptr, 16));
+                ExpectedBytes placed;
+                hex_block(i, &placed, nullptr);
+                for (const auto& [offset, run] : placed.runs) {
+                    if (f.content.size() < offset + run.size())
+                        f.content.resize(offset + run.size(), gap);
+                    f.content.replace(offset, run.size(), run);
+                }
+            }
             c.files.push_back(f);
         } else if (line.rfind("fill ", 0) == 0) {
             std::istringstream words(line.substr(5));
