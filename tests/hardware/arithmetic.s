@@ -10,6 +10,7 @@
 ; Not run here: DIV of 0x80000000 by -1 stops this emulator (the quotient is
 ; 0x80000000, r30 0, OV set); DIV is run with every other operand, and its bytes
 ; do not depend on the operands (tests/e2e/cases/machine_rows.case).
+; Emulators: mame mednafen
 
 	!INCLUDE "checks.inc"
 	!CONST	ROM_SIZE, 0x2000

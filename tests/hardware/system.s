@@ -16,6 +16,7 @@
 ;   TRAP (the emulator goes on behind it: ECR and EIPC stay, the slot is not
 ;     entered);
 ;   HALT (it waits for an interrupt, which these programs do not raise).
+; Emulators: mame mednafen
 
 	!INCLUDE "checks.inc"
 	!CONST	ROM_SIZE, 0x2000
