@@ -91,6 +91,8 @@ case $emulator/$mode in
     ;;
 esac
 
+done_magic=600DCAFE # DONE_MAGIC of checks.inc, as the report writes it
+
 # Runs MAME with the Lua script, which writes the report.
 run_mame() {
   (cd "$work" && timeout 120 "$emulator_program" vboy -cart "$work/rom.vb" -video none \
@@ -99,10 +101,12 @@ run_mame() {
 
 # Runs Mednafen until it has started the game and run it for a moment, ends it with
 # SIGTERM, and reads the report from the save state it writes as it closes.  A
-# SIGTERM that comes before Mednafen has set up its handler leaves no state: then
-# the run is repeated with a longer wait.
+# SIGTERM that comes before Mednafen has set up its handler leaves no state, and on
+# a busy machine the program may not have reached FINISH yet: then the run is
+# repeated with a longer wait (the last report stands).
 run_mednafen() {
-  local settle pid waited status=0
+  local settle pid waited status=0 finished
+  finished="done $done_magic"
   for settle in 0.5 2 5; do
     rm -rf "$work/home/.mednafen"
     (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec timeout 60 \
@@ -121,12 +125,14 @@ run_mednafen() {
     cat "$work/mednafen.log"
     local states=("$work"/home/.mednafen/mcs/rom.*.mca)
     if [ -f "${states[0]}" ]; then
-      "$state_reader" "${states[0]}" "$work/report"
-      return
+      "$state_reader" "${states[0]}" "$work/report" || return
+      [ "$(head -n 1 "$work/report")" != "$finished" ] || return 0
+      echo "(the program had not finished after a wait of $settle s)"
+    else
+      echo "(no save state after a wait of $settle s; status $status)"
     fi
-    echo "(no save state after a wait of $settle s; status $status)"
   done
-  return 1
+  [ -f "$work/report" ]
 }
 
 status=0
@@ -218,7 +224,7 @@ if [ "${#results[@]}" -lt "${#expected[@]}" ]; then
   echo "$name: only ${#results[@]} of ${#expected[@]} results recorded; the next belongs to line ${lines[${#results[@]}]}"
   failures=$((failures + 1))
 fi
-if [ "$done_word" != "$(printf '%08X' 0x600DCAFE)" ]; then
+if [ "$done_word" != "$done_magic" ]; then
   echo "$name: the program never reached FINISH (DONE is $done_word)"
   failures=$((failures + 1))
 fi
