@@ -107,7 +107,7 @@ run_mame() {
 run_mednafen() {
   local settle pid waited status=0 finished
   finished="done $done_magic"
-  for settle in 0.5 2 5; do
+  for settle in 0.3 2 5; do
     rm -rf "$work/home/.mednafen"
     (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec timeout 60 \
        "$emulator_program" -sound 0 -nothrottle 1 -autosave 1 -filesys.state_comp_level -1 \
