@@ -7,9 +7,10 @@
 ; The expected values (";=") follow from the V810's definition of each
 ; instruction: r10 is reg2, the destination; r6 is reg1.
 ;
-; Not run here: DIV of 0x80000000 by -1 stops this emulator (the quotient is
-; 0x80000000, r30 0, OV set); DIV is run with every other operand, and its bytes
-; do not depend on the operands (tests/e2e/cases/machine_rows.case).
+; It runs on MAME and on Mednafen, so its checks use operands on which MAME
+; and the definition agree.  DIV of 0x80000000 by -1 stops MAME: it is run in
+; flags.s, with the flags that MAME sets unlike the V810.
+; Emulators: mame mednafen
 
 	!INCLUDE "checks.inc"
 	!CONST	ROM_SIZE, 0x2000
@@ -186,8 +187,9 @@ TESTS:
 	jal	RECORD_FLAGS		;= 0x80000000 {S,CY}
 
 ; ANDI, ORI and XORI: the 16-bit field is zero-extended (andi -1 keeps the low half).
-; This emulator clears S after ORI and XORI even when bit 31 of the result is set
-; (the definition sets it): those two results are recorded without their flags.
+; MAME clears S after ORI and XORI even when bit 31 of the result is set (the
+; definition sets it): those two results are recorded without their flags here,
+; and with them in flags.s.
 	?MOV	0x12345678, r6
 	andi	0xFFFF, r6, r10
 	jal	RECORD_FLAGS		;= 0x5678 {}
@@ -214,9 +216,10 @@ TESTS:
 	jal	RECORD_FLAGS		;= 0 {Z}
 
 ; SHL, SHR (logical) and SAR (arithmetic): CY is the last bit shifted out (0 for
-; a count of 0), OV is cleared; a count in a register is taken modulo 32.  This
-; emulator leaves the flags alone for a count of 0 in a register (the definition
-; sets S and Z from the result and clears CY): that result is recorded alone.
+; a count of 0), OV is cleared; a count in a register is taken modulo 32.  MAME
+; leaves the flags alone for a count of 0 in a register (the definition sets S
+; and Z from the result and clears CY): that result is recorded alone here, and
+; with its flags in flags.s.
 	?MOV	0x80000001, r10
 	shl	1, r10
 	jal	RECORD_FLAGS		;= 2 {CY}
@@ -269,9 +272,9 @@ TESTS:
 	jal	RECORD_FLAGS		;= 0xFFFFFFFF {S,CY}
 
 ; MUL and MULU: r10 gets the low word of the 64-bit product, r30 the high word;
-; OV is set when the product does not fit in 32 bits, CY stays.  This emulator
-; sets CY with OV after MUL, and OV for any high word but 0 (also for -15): the
-; results of MUL are recorded without their flags.
+; OV is set when the product does not fit in 32 bits, CY stays.  MAME sets CY
+; with OV after MUL, and OV for any high word but 0 (also for -15): the results
+; of MUL are recorded without their flags here, and with them in flags.s.
 	mov	-3, r10
 	mov	5, r6
 	mul	r6, r10

@@ -10,6 +10,7 @@
 ; the path the branch takes, the bytes the data statements write.  The ROM is
 ; 256 KiB, with code at the file offsets 0x8000 (MID_CODE) and 0x20000
 ; (FAR_CODE) and a word at 0x9000 (FORWARD_DATA, address 0x07009000).
+; Emulators: mame mednafen
 
 	!INCLUDE "checks.inc"
 	!CONST	ROM_SIZE, 0x40000

@@ -1,25 +1,32 @@
 #!/usr/bin/env bash
-# Assembles a program and runs it on MAME's Virtual Boy machine (vboy).
+# Assembles a program and runs it on a Virtual Boy emulator: MAME's vboy machine or
+# Mednafen's vb module.
 #
-#   run_on_emulator.sh checks QUENDRIX PROGRAM.s
+#   run_on_emulator.sh EMULATOR checks QUENDRIX PROGRAM.s
 #       A program of tests/hardware: the results it records must equal, one for
 #       one and in order, the values of its ";=" lines.
-#   run_on_emulator.sh example QUENDRIX PROGRAM.s
+#   run_on_emulator.sh mame example QUENDRIX PROGRAM.s
 #       The example ROM: its frame counter FRAMES must have counted the frames
 #       (only its main loop counts them) and both eyes must show the same picture,
 #       which must not be blank.
 #
-# The program is assembled in its own folder (its !INCLUDE and !INCRAW names are
-# relative to it) with /V and /L.  The emulator is QUENDRIX_MAME if set, else mame
-# on the PATH or /usr/games/mame.  Without it the script exits with 77, which ctest
-# reports as skipped; with QUENDRIX_REQUIRE_EMULATOR=1 that is a failure instead.
+# EMULATOR is mame or mednafen.  The program is assembled in its own folder (its
+# !INCLUDE and !INCRAW names are relative to it) with /V and /L.  The emulator is
+# QUENDRIX_MAME or QUENDRIX_MEDNAFEN if set, else the program of that name on the
+# PATH or in /usr/games.  Without it the script exits with 77, which ctest reports
+# as skipped; with QUENDRIX_REQUIRE_EMULATOR=1 that is a failure instead.
+#
+# MAME runs read_results.lua, which writes the report when the third frame is done.
+# Mednafen has no scripting: it is ended with SIGTERM once it runs, writes a save
+# state as it closes, and mednafen_report (QUENDRIX_MEDNAFEN_REPORT, else the one
+# of the build that holds QUENDRIX) reads the same report from its work RAM.
 #
 # A ";=" comment (at the start of a line or behind an instruction, followed by a
 # blank) holds the values of the next results: numbers (0x1F, -5, 42) and flag sets
 # ({}, {Z}, {S,OV,CY}: the PSW bits Z 1, S 2, OV 4, CY 8 that RECORD_FLAGS
 # records), and after a further ";" a note.
 set -euo pipefail
-mode=$1 quendrix=$2 program=$3
+emulator=$1 mode=$2 quendrix=$3 program=$4
 here=$(cd "$(dirname "$0")" && pwd)
 name=$(basename "$program")
 case $quendrix in
@@ -27,13 +34,27 @@ case $quendrix in
   */*) quendrix=$PWD/$quendrix ;;
 esac
 
-mame=${QUENDRIX_MAME:-$(command -v mame || echo /usr/games/mame)}
-if [ ! -x "$mame" ]; then
+case $emulator in
+  mame)
+    title=MAME
+    emulator_program=${QUENDRIX_MAME:-$(command -v mame || echo /usr/games/mame)}
+    ;;
+  mednafen)
+    title=Mednafen
+    emulator_program=${QUENDRIX_MEDNAFEN:-$(command -v mednafen || echo /usr/games/mednafen)}
+    state_reader=${QUENDRIX_MEDNAFEN_REPORT:-$(dirname "$quendrix")/../tests/mednafen_report}
+    ;;
+  *)
+    echo "unknown emulator $emulator (mame or mednafen)"
+    exit 2
+    ;;
+esac
+if [ ! -x "$emulator_program" ]; then
   if [ "${QUENDRIX_REQUIRE_EMULATOR:-0}" = 1 ]; then
-    echo "MAME (Debian package mame) is not installed, and QUENDRIX_REQUIRE_EMULATOR=1"
+    echo "$title (Debian package $emulator) is not installed, and QUENDRIX_REQUIRE_EMULATOR=1"
     exit 1
   fi
-  echo "MAME (Debian package mame) is not installed: $name is not run"
+  echo "$title (Debian package $emulator) is not installed: $name is not run"
   exit 77
 fi
 
@@ -53,9 +74,9 @@ if [ "$status" -ne 0 ] || [ -s "$work/assembler.err" ]; then
   exit 1
 fi
 
-case $mode in
-  checks) script=$here/read_results.lua ;;
-  example)
+case $emulator/$mode in
+  */checks) script=$here/read_results.lua ;;
+  mame/example)
     script=$here/check_display.lua
     counter=$(sed -n 's/^FRAMES = \([0-9A-F]*\)h$/\1/p' "$work/listing")
     if [ -z "$counter" ]; then
@@ -65,16 +86,59 @@ case $mode in
     export QUENDRIX_COUNTER=$counter
     ;;
   *)
-    echo "unknown mode $mode"
+    echo "unknown mode $mode for $emulator"
     exit 2
     ;;
 esac
 
+done_magic=600DCAFE # DONE_MAGIC of checks.inc, as the report writes it
+
+# Runs MAME with the Lua script, which writes the report.
+run_mame() {
+  (cd "$work" && timeout 120 "$emulator_program" vboy -cart "$work/rom.vb" -video none \
+     -sound none -nothrottle -skip_gameinfo -noreadconfig -autoboot_script "$script")
+}
+
+# Runs Mednafen until it has started the game and run it for a moment, ends it with
+# SIGTERM, and reads the report from the save state it writes as it closes.  A
+# SIGTERM that comes before Mednafen has set up its handler leaves no state, and on
+# a busy machine the program may not have reached FINISH yet: then the run is
+# repeated with a longer wait (the last report stands).
+run_mednafen() {
+  local settle pid waited status=0 finished
+  finished="done $done_magic"
+  for settle in 0.3 2 5; do
+    rm -rf "$work/home/.mednafen"
+    (cd "$work" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy exec timeout 60 \
+       "$emulator_program" -sound 0 -nothrottle 1 -autosave 1 -filesys.state_comp_level -1 \
+       -video.driver softfb "$work/rom.vb") >"$work/mednafen.log" 2>&1 &
+    pid=$!
+    for ((waited = 0; waited < 100; waited++)); do
+      grep -q "Initializing video" "$work/mednafen.log" && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    sleep "$settle"
+    kill -TERM "$pid" 2>/dev/null || true
+    status=0
+    wait "$pid" || status=$?
+    cat "$work/mednafen.log"
+    local states=("$work"/home/.mednafen/mcs/rom.*.mca)
+    if [ -f "${states[0]}" ]; then
+      "$state_reader" "${states[0]}" "$work/report" || return
+      [ "$(head -n 1 "$work/report")" != "$finished" ] || return 0
+      echo "(the program had not finished after a wait of $settle s)"
+    else
+      echo "(no save state after a wait of $settle s; status $status)"
+    fi
+  done
+  [ -f "$work/report" ]
+}
+
 status=0
-(cd "$work" && timeout 120 "$mame" vboy -cart "$work/rom.vb" -video none -sound none -nothrottle \
-   -skip_gameinfo -noreadconfig -autoboot_script "$script") >"$work/emulator.log" 2>&1 || status=$?
+"run_$emulator" >"$work/emulator.log" 2>&1 || status=$?
 if [ "$status" -ne 0 ] || [ ! -f "$work/report" ] || [ "$(tail -n 1 "$work/report")" != end ]; then
-  echo "the emulator ended with status $status and without a complete report:"
+  echo "$title ended with status $status and without a complete report:"
   cat "$work/emulator.log"
   exit 1
 fi
@@ -160,7 +224,7 @@ if [ "${#results[@]}" -lt "${#expected[@]}" ]; then
   echo "$name: only ${#results[@]} of ${#expected[@]} results recorded; the next belongs to line ${lines[${#results[@]}]}"
   failures=$((failures + 1))
 fi
-if [ "$done_word" != "$(printf '%08X' 0x600DCAFE)" ]; then
+if [ "$done_word" != "$done_magic" ]; then
   echo "$name: the program never reached FINISH (DONE is $done_word)"
   failures=$((failures + 1))
 fi

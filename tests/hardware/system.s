@@ -4,18 +4,18 @@
 ; Each check leaves its result in r10 and records it (see checks.inc); the
 ; expected values (";=") follow from the V810's definition of each instruction.
 ;
-; Not run here, because this emulator does not carry them out as the V810 does;
-; their bytes are checked in tests/e2e/cases/machine_rows.case instead:
-;   CAXI (the emulator leaves the memory word as it is);
-;   REV (the emulator leaves the register as it is);
-;   IN.B, IN.H, IN.W, OUT.B, OUT.H, OUT.W and the port macros, which write with
-;     OUT.H (the emulated machine has no I/O space: IN reads 0 and OUT is lost);
-;   SCH0BSU, SCH0BSD, SCH1BSU, SCH1BSD (they stop the emulator);
-;   CVT.SW of a value with a fraction (the emulator truncates like TRNC.SW; it
-;     is run here with whole numbers, which both give alike);
-;   TRAP (the emulator goes on behind it: ECR and EIPC stay, the slot is not
-;     entered);
-;   HALT (it waits for an interrupt, which these programs do not raise).
+; It runs on MAME and on Mednafen, so its checks use operands on which MAME and
+; the definition agree.  Run elsewhere, because MAME does not carry them out as
+; the V810 does (rows.md lists every row and where it runs):
+;   CAXI (MAME leaves the memory word as it is), REV (MAME leaves the register
+;     as it is), CVT.SW of a value with a fraction (MAME truncates like TRNC.SW;
+;     it is run here with whole numbers, which both give alike) and the searches
+;     SCH0BSU, SCH0BSD, SCH1BSU, SCH1BSD (they stop MAME): more_rows.s;
+;   IN.B, IN.H, IN.W, OUT.B, OUT.H, OUT.W and the port macros (MAME maps no I/O
+;     space: IN reads 0 and OUT is lost): io.s;
+;   TRAP (MAME goes on behind it: ECR and EIPC stay, the slot is not entered)
+;     and HALT (it waits for an interrupt): exceptions.s.
+; Emulators: mame mednafen
 
 	!INCLUDE "checks.inc"
 	!CONST	ROM_SIZE, 0x2000
@@ -302,8 +302,9 @@ JUMPS_ON:
 	jal	RECORD			;= 8
 
 ; The Virtual Boy rows.  MPYHW: r10 = r10 times the low 17 bits of r6,
-; sign-extended.  This emulator multiplies the low 16 bits of both registers,
-; unsigned: run with small positive operands, which both give alike.
+; sign-extended.  MAME multiplies the low 16 bits of both registers, unsigned:
+; run with small positive operands, which both give alike (negative ones in
+; more_rows.s).
 	?MOV	1000, r10
 	mov	3, r6
 	mpyhw	r6, r10
