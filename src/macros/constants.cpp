@@ -2,7 +2,7 @@
 // register, and writes of a register to the selected I/O port.
 
 #include "core/messages.h"
-#include "encode/branches.h"
+#include "encode/fixups.h"
 #include "encode/instruction_words.h"
 #include "expr/expressions.h"
 #include "macros/macros.h"

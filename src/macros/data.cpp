@@ -1,6 +1,6 @@
 #include "core/messages.h"
 #include "core/text.h"
-#include "encode/branches.h"
+#include "encode/fixups.h"
 #include "expr/expressions.h"
 #include "macros/macros.h"
 #include "symbols/identifiers.h"
