@@ -54,12 +54,10 @@ void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
     emit_half(ctx, words::branch(code ^ CONDITION_NEGATION_BIT, 6));
 }
 
-const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
-                            const InstructionEntry& entry) {
-    if (ops.count != 1)
-        return msg::WRONG_OPERAND_COUNT;
+const char* assemble_branch(AssemblyContext& ctx, const Instruction& instruction) {
+    const InstructionEntry& entry = *instruction.row;
     const std::uint32_t code = entry.value;
-    const char* target = ops.text[0];
+    const char* target = instruction.operands[0].text;
     const bool is_jump = entry.format_class() == FMT_JUMP;
     const bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
 

@@ -51,12 +51,14 @@ enum class OperandKind : std::uint8_t {
     REG1_OR_IMMEDIATE, // a general register in reg1's field, or the immediate in that field
                        // with the immediate form's opcode (FMT_REG_OR_IMM5)
     REG1_INDIRECT,     // a general register in reg1's field, written "[reg]" or "reg" (JMP)
-    IMMEDIATE,         // the immediate
+    IMMEDIATE,         // the immediate (an expression's value)
+    CONSTANT,          // the immediate, which a register name may not stand for (FMT_IMM16)
     MEMORY,            // "displacement[reg]": the immediate, and reg1 in brackets
     TARGET,            // a branch or jump target: the immediate is the distance from the
                        // instruction's own address
     SYSTEM_REGISTER,   // a system register's number, in reg1's field (LDSR, STSR)
 };
+inline constexpr std::size_t OPERAND_KIND_COUNT = 10;
 using OperandOrder = std::array<OperandKind, MAX_OPERANDS>;
 
 enum class ImmediateKind : std::uint8_t { NONE, SIGNED, UNSIGNED };
@@ -81,6 +83,12 @@ struct ImmediateField {
             kind == ImmediateKind::SIGNED ? std::uint32_t{1} << (bits - 1) : 0;
         return kind != ImmediateKind::NONE &&
                ((static_cast<std::uint32_t>(value) + offset) >> bits) == 0;
+    }
+    // Whether the field keeps the value when either reading of its bits is allowed: from
+    // the signed lowest to the unsigned highest.
+    constexpr bool fits_either_reading(std::int32_t value) const {
+        return value >= ImmediateField{ImmediateKind::SIGNED, bits}.lowest() &&
+               value <= ImmediateField{ImmediateKind::UNSIGNED, bits}.highest();
     }
     friend constexpr bool operator==(const ImmediateField&, const ImmediateField&) = default;
 };

@@ -122,7 +122,7 @@ TEST(InstructionTable, OperandsInSourceOrder) {
         {"BNE", {O::TARGET}},
         {"?BGT", {O::TARGET}},
         {"JAL", {O::TARGET}},
-        {"ADDI", {O::IMMEDIATE, O::REG1, O::REG2}},
+        {"ADDI", {O::CONSTANT, O::REG1, O::REG2}},
         {"LD.W", {O::MEMORY, O::REG2}},
         {"ST.W", {O::REG2, O::MEMORY}},
         {"SETFZ", {O::REG2}},

@@ -1,0 +1,46 @@
+#pragma once
+// The instruction value: a row and its operands, each classified once into a typed value,
+// between the operand texts of a statement and the encoder that writes the instruction.
+// Nothing after the classification reads the operand texts again, except a branch target,
+// which is a name.
+
+#include "core/assembly_context.h"
+#include "encode/instruction_table.h"
+
+#include <array>
+#include <cstdint>
+
+namespace quendrix {
+
+struct Operand {
+    // The row's kind as classified: the operand of an FMT_REG_OR_IMM5 row becomes REG1 or
+    // IMMEDIATE; NONE where the row has no operand.
+    OperandKind kind = OperandKind::NONE;
+    std::uint8_t reg = 0;   // general or system register; MEMORY: the base register
+    std::int32_t value = 0; // IMMEDIATE, CONSTANT, MEMORY: the value or displacement
+    // Where the operand came from: its text in the line (a TARGET's text is the name), and
+    // its length, so that its columns are text - line start and that plus the length.
+    const char* text = nullptr;
+    std::uint8_t length = 0;
+};
+
+struct Instruction {
+    const InstructionEntry* row = nullptr;
+    bool immediate_form = false; // FMT_REG_OR_IMM5: the operand was a value
+    std::array<Operand, MAX_OPERANDS> operands{};
+};
+
+// Classifies the statement's operands by the row's operand kinds, checking in the order
+// that the kinds' ranks give (see classify.cpp). Returns the first failing check's message
+// with `out` partly filled, or nullptr.
+const char* classify_operands(AssemblyContext& ctx, const OperandList& ops,
+                              const InstructionEntry& row, Instruction& out);
+
+// The instruction's bits by the field map: the first halfword in bits 0-15, the second in
+// bits 16-31. Not for branches and jumps, whose target is a name.
+std::uint32_t instruction_word(const Instruction& instruction);
+
+// Writes a classified instruction: its word, or the branch or jump to its target.
+const char* encode_instruction(AssemblyContext& ctx, const Instruction& instruction);
+
+} // namespace quendrix
