@@ -11,7 +11,8 @@
 
 namespace quendrix {
 
-// Applies the /V gate, classifies the operands and writes the row's instruction.
+// Applies the /V gate, classifies the operands and writes the instruction of a row of the
+// table.
 const char* assemble_instruction(AssemblyContext& ctx, const OperandList& ops,
                                  const InstructionEntry& entry);
 

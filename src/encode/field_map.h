@@ -124,4 +124,43 @@ inline constexpr unsigned register_in(OperandKind kind, std::uint32_t word) {
     return (word >> place_of(kind).register_shift) & LOW_FIELD_MASK;
 }
 
+// The rounds of the classifier's checks (encode/classify.cpp). Each operand kind is
+// checked in one or two of them; within a round the operands are checked in source order,
+// and the first failing check gives the statement's message. So a memory operand is
+// checked whole before the register beside it, and the value of an FMT_IMM16 row is
+// evaluated only after both its registers were accepted.
+enum CheckRound : std::uint8_t {
+    FIRST_ROUND = 1,    // the kinds checked before the general registers
+    REGISTER_ROUND = 2, // the general registers
+    LAST_ROUND = 4,     // what is checked after them
+};
+inline constexpr CheckRound CHECK_ROUNDS[] = {FIRST_ROUND, REGISTER_ROUND, LAST_ROUND};
+
+// The rounds in which each operand kind is checked.
+inline constexpr std::array<std::uint8_t, OPERAND_KIND_COUNT> KIND_ROUNDS = {{
+    0,                        // NONE
+    REGISTER_ROUND,           // REG1
+    REGISTER_ROUND,           // REG2
+    FIRST_ROUND,              // REG1_OR_IMMEDIATE: a register, else a value in range
+    FIRST_ROUND,              // REG1_INDIRECT
+    FIRST_ROUND,              // IMMEDIATE
+    FIRST_ROUND | LAST_ROUND, // CONSTANT: first that it is no register, last its value
+    FIRST_ROUND,              // MEMORY: its brackets, displacement and base register
+    FIRST_ROUND,              // TARGET: a name, looked up by the branch
+    FIRST_ROUND,              // SYSTEM_REGISTER
+}};
+
+// A row with its operand count and its checks in order, derived from its operands.
+consteval InstructionEntry with_checks(InstructionEntry row) {
+    row.operand_count = 0;
+    while (row.operand_count < MAX_OPERANDS && row.operands[row.operand_count] != OperandKind::NONE)
+        ++row.operand_count;
+    row.check_count = 0;
+    for (CheckRound round : CHECK_ROUNDS)
+        for (std::uint8_t i = 0; i < row.operand_count; ++i)
+            if ((KIND_ROUNDS[static_cast<std::size_t>(row.operands[i])] & round) != 0)
+                row.checks[row.check_count++] = {i, round};
+    return row;
+}
+
 } // namespace quendrix::fields

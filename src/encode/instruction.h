@@ -12,22 +12,25 @@
 
 namespace quendrix {
 
+// The classifier fills the row's operands, the first `operand_count` of the row; the
+// others are left as they are (an Instruction is made on every statement, unfilled).
 struct Operand {
-    // The row's kind as classified: the operand of an FMT_REG_OR_IMM5 row becomes REG1 or
-    // IMMEDIATE; NONE where the row has no operand.
-    OperandKind kind = OperandKind::NONE;
-    std::uint8_t reg = 0;   // general or system register; MEMORY: the base register
-    std::int32_t value = 0; // IMMEDIATE, CONSTANT, MEMORY: the value or displacement
     // Where the operand came from: its text in the line (a TARGET's text is the name), and
-    // its length, so that its columns are text - line start and that plus the length.
-    const char* text = nullptr;
-    std::uint8_t length = 0;
+    // its length as the reader's split gave it (OperandList), so that its columns are
+    // text - line start and that plus the length.
+    const char* text;
+    std::int32_t value; // IMMEDIATE, CONSTANT, MEMORY: the value or displacement
+    // The row's kind as classified: the operand of an FMT_REG_OR_IMM5 row becomes REG1 or
+    // IMMEDIATE.
+    OperandKind kind;
+    std::uint8_t reg; // general or system register; MEMORY: the base register
+    std::uint8_t length;
 };
 
 struct Instruction {
     const InstructionEntry* row = nullptr;
     bool immediate_form = false; // FMT_REG_OR_IMM5: the operand was a value
-    std::array<Operand, MAX_OPERANDS> operands{};
+    std::array<Operand, MAX_OPERANDS> operands;
 };
 
 // Classifies the statement's operands by the row's operand kinds, checking in the order

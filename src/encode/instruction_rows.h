@@ -35,7 +35,8 @@ consteval InstructionEntry row(std::string_view mnemonic, std::uint16_t value, s
     const FormatLayout& layout = FORMAT_LAYOUTS[format & FORMAT_CLASS_MASK];
     if ((layout.immediate_bits == 0) != (kind == ImmediateKind::NONE))
         throw "a row has an immediate kind exactly when its class has an immediate";
-    return {mnemonic, value, format, {kind, layout.immediate_bits}, layout.operands};
+    return fields::with_checks(
+        {mnemonic, value, format, {kind, layout.immediate_bits}, layout.operands});
 }
 
 // A long-branch row, written once for both forms: the table holds before it the short row
@@ -186,10 +187,12 @@ inline constexpr auto INSTRUCTION_TABLE = with_short_branches();
 // value << 10 | reg2 << 5 | bits 0-4, where the value is the opcode and the operands say
 // what fills the two fields (a field that no operand names is 0).
 inline constexpr InstructionEntry NAMED_INSTRUCTIONS[] = {
-    {"JMP", 0x06, FMT_REG_REG, {}, {OperandKind::REG1_INDIRECT}},
-    {"LDSR", 0x1C, FMT_REG_REG, {}, {OperandKind::REG2, OperandKind::SYSTEM_REGISTER}},
-    {"STSR", 0x1D, FMT_REG_REG, {}, {OperandKind::SYSTEM_REGISTER, OperandKind::REG2}},
-    {"TRAP", 0x18, FMT_REG_REG, {UNSIGNED, 5}, {OperandKind::IMMEDIATE}},
+    fields::with_checks({"JMP", 0x06, FMT_REG_REG, {}, {OperandKind::REG1_INDIRECT}}),
+    fields::with_checks(
+        {"LDSR", 0x1C, FMT_REG_REG, {}, {OperandKind::REG2, OperandKind::SYSTEM_REGISTER}}),
+    fields::with_checks(
+        {"STSR", 0x1D, FMT_REG_REG, {}, {OperandKind::SYSTEM_REGISTER, OperandKind::REG2}}),
+    fields::with_checks({"TRAP", 0x18, FMT_REG_REG, {UNSIGNED, 5}, {OperandKind::IMMEDIATE}}),
 };
 
 consteval const InstructionEntry& find_row(std::span<const InstructionEntry> rows,

@@ -93,12 +93,24 @@ struct ImmediateField {
     friend constexpr bool operator==(const ImmediateField&, const ImmediateField&) = default;
 };
 
+// One check of an operand: its number in source order and the round of the classifier's
+// checks (encode/field_map.h) in which it is made.
+struct OperandCheck {
+    std::uint8_t operand = 0;
+    std::uint8_t round = 0;
+};
+
 struct InstructionEntry {
     std::string_view mnemonic;
     std::uint16_t value; // encoding value; its meaning depends on the format class
     std::uint8_t format; // FormatClass with the flags
     ImmediateField immediate{};
     OperandOrder operands{};
+    // Derived from the operands when the row is made (fields::with_checks): how many there
+    // are, and their checks in the order in which the classifier makes them.
+    std::uint8_t operand_count = 0;
+    std::uint8_t check_count = 0;
+    std::array<OperandCheck, 2 * MAX_OPERANDS> checks{};
 
     constexpr FormatClass format_class() const {
         return static_cast<FormatClass>(format & FORMAT_CLASS_MASK);
