@@ -126,9 +126,7 @@ template <const InstructionEntry& SHAPE>
     out.row = &row;
     out.immediate_form = false;
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((out.operands[I].text = ops.text[I], out.operands[I].kind = SHAPE.operands[I],
-          out.operands[I].length = ops.length[I]),
-         ...);
+        ((out.operands[I] = {ops.text[I], 0, SHAPE.operands[I], 0, ops.length[I]}), ...);
     }
     (std::make_index_sequence<SHAPE.operand_count>());
     const char* message = nullptr;

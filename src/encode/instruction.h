@@ -13,7 +13,8 @@
 namespace quendrix {
 
 // The classifier fills the row's operands, the first `operand_count` of the row; the
-// others are left as they are (an Instruction is made on every statement, unfilled).
+// others are left as they are (an Instruction is made on every statement, unfilled). Of a
+// filled operand, `reg` and `value` are 0 where its kind has none.
 struct Operand {
     // Where the operand came from: its text in the line (a TARGET's text is the name), and
     // its length as the reader's split gave it (OperandList), so that its columns are
