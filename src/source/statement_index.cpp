@@ -9,7 +9,8 @@ namespace {
 // Open addressing over a power-of-two table, at most a quarter full.
 class StatementIndex {
   public:
-    StatementIndex() {
+    // Built once, out of line: the lookup is inlined into the lexer, the building is not.
+    [[gnu::noinline, gnu::cold]] StatementIndex() {
         for (const StatementWord& word : statement_words()) {
             const std::size_t entry = add(word);
             if (word.word_class == WordClass::QUOTED && word.quoted == QuotedStatement::INCRAW)
