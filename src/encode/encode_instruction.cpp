@@ -196,18 +196,12 @@ template <std::size_t N> constexpr InstructionEntry NAMED_SHAPE = NAMED_INSTRUCT
 
 // The instances of the walk: one per format class, then one per named instruction.
 struct Instances {
-    using Classify = const char* (*)(AssemblyContext&, const OperandList&, const InstructionEntry&,
-                                     Instruction&);
-    using Encode = const char* (*)(AssemblyContext&, const Instruction&);
-    using Word = std::uint32_t (*)(const Instruction&);
-    using Assemble = const char* (*)(AssemblyContext&, const OperandList&, const InstructionEntry&);
-    Classify classify;
-    Encode encode;
-    Word word;
-    Assemble assemble;
+    const char* (*classify)(AssemblyContext&, const OperandList&, const InstructionEntry&,
+                            Instruction&);
+    const char* (*assemble)(AssemblyContext&, const OperandList&, const InstructionEntry&);
 };
 template <const InstructionEntry& SHAPE> constexpr Instances instances_of() {
-    return {classify_as<SHAPE>, encode_as<SHAPE>, word_as<SHAPE>, assemble_as<SHAPE>};
+    return {classify_as<SHAPE>, assemble_as<SHAPE>};
 }
 template <std::size_t... C, std::size_t... N>
 constexpr auto all_instances(std::index_sequence<C...>, std::index_sequence<N...>) {
@@ -231,14 +225,6 @@ const Instances& instances_for(const InstructionEntry& row) {
 const char* classify_operands(AssemblyContext& ctx, const OperandList& ops,
                               const InstructionEntry& row, Instruction& out) {
     return instances_for(row).classify(ctx, ops, row, out);
-}
-
-std::uint32_t instruction_word(const Instruction& instruction) {
-    return instances_for(*instruction.row).word(instruction);
-}
-
-const char* encode_instruction(AssemblyContext& ctx, const Instruction& instruction) {
-    return instances_for(*instruction.row).encode(ctx, instruction);
 }
 
 const char* assemble_instruction(AssemblyContext& ctx, const OperandList& ops,

@@ -34,17 +34,11 @@ struct Instruction {
     std::array<Operand, MAX_OPERANDS> operands;
 };
 
-// Classifies the statement's operands by the row's operand kinds, checking in the order
-// that the kinds' ranks give (see classify.cpp). Returns the first failing check's message
-// with `out` partly filled, or nullptr.
+// Classifies the statement's operands by the row's operand kinds, in the order of the row's
+// checks (the rounds of encode/field_map.h). Returns the first failing check's message, with
+// `out` partly filled, or nullptr. The instructions of the source are written through
+// assemble_instruction (encode/encoders.h), which classifies the same way.
 const char* classify_operands(AssemblyContext& ctx, const OperandList& ops,
                               const InstructionEntry& row, Instruction& out);
-
-// The instruction's bits by the field map: the first halfword in bits 0-15, the second in
-// bits 16-31. Not for branches and jumps, whose target is a name.
-std::uint32_t instruction_word(const Instruction& instruction);
-
-// Writes a classified instruction: its word, or the branch or jump to its target.
-const char* encode_instruction(AssemblyContext& ctx, const Instruction& instruction);
 
 } // namespace quendrix

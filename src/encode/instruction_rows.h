@@ -234,9 +234,5 @@ consteval ImmediateField class_immediate(FormatClass format_class) {
         throw "no row has this class";
     return shared;
 }
-// The width of the immediates of a class's rows.
-consteval std::uint8_t class_immediate_bits(FormatClass format_class) {
-    return fields::FORMAT_LAYOUTS[format_class].immediate_bits;
-}
 
 } // namespace quendrix
