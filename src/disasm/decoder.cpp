@@ -144,8 +144,11 @@ const DecodeTable TABLE = build_table();
 
 const std::array<ShortText, 32> REGISTER_NAMES = [] {
     std::array<ShortText, 32> names;
-    for (unsigned i = 0; i < 32; ++i)
-        names[i] = short_text("r" + std::to_string(i));
+    for (unsigned i = 0; i < 32; ++i) {
+        std::string name = "r"; // appended, not added: GCC 12 warns wrongly of the sum
+        name += std::to_string(i);
+        names[i] = short_text(name);
+    }
     for (const DefaultAlias& alias : DEFAULT_ALIASES)
         names[static_cast<std::size_t>(alias.reg)] = short_text(lower_case(alias.name));
     return names;
