@@ -150,8 +150,9 @@ inline constexpr std::array<std::uint8_t, OPERAND_KIND_COUNT> KIND_ROUNDS = {{
     FIRST_ROUND,              // SYSTEM_REGISTER
 }};
 
-// A row with its operand count and its checks in order, derived from its operands.
-consteval InstructionEntry with_checks(InstructionEntry row) {
+// A row with its operand count and its checks in order, derived from its operands (for
+// rows made while compiling).
+constexpr InstructionEntry with_checks(InstructionEntry row) {
     row.operand_count = 0;
     while (row.operand_count < MAX_OPERANDS && row.operands[row.operand_count] != OperandKind::NONE)
         ++row.operand_count;
