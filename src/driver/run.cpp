@@ -4,7 +4,7 @@
 #include "core/messages.h"
 #include "driver/options.h"
 #include "driver/report.h"
-#include "encode/branches.h"
+#include "encode/fixups.h"
 #include "source/source.h"
 #include "symbols/registers.h"
 

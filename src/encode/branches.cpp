@@ -1,11 +1,9 @@
 #include "encode/branches.h"
 
 #include "core/messages.h"
-#include "driver/report.h"
+#include "encode/fixups.h"
 #include "encode/instruction_words.h"
 #include "symbols/identifiers.h"
-
-#include <new>
 
 namespace quendrix {
 namespace {
@@ -13,7 +11,12 @@ namespace {
 constexpr const InstructionEntry& JR = instruction_row("JR");
 constexpr const InstructionEntry& BR = instruction_row("BR");
 
-// The halfword of a branch over `distance`, or the message when it does not reach.
+std::int32_t distance_to(std::uint32_t target, std::uint32_t from_pc) {
+    return static_cast<std::int32_t>(target - from_pc);
+}
+
+} // namespace
+
 const char* branch_halfword(std::uint32_t code, std::int32_t distance, std::uint32_t& half) {
     if (!words::BRANCH_DISPLACEMENT.fits(distance))
         return msg::BRANCH_TOO_FAR;
@@ -21,7 +24,6 @@ const char* branch_halfword(std::uint32_t code, std::int32_t distance, std::uint
     return nullptr;
 }
 
-// The two halfwords of a jump over `distance`, or the message when it does not reach.
 const char* jump_words(std::uint32_t opcode, std::int32_t distance, std::uint32_t& both) {
     if (!words::JUMP_DISPLACEMENT.fits(distance))
         return msg::JUMP_TOO_FAR;
@@ -29,12 +31,10 @@ const char* jump_words(std::uint32_t opcode, std::int32_t distance, std::uint32_
     return nullptr;
 }
 
-std::int32_t distance_to(std::uint32_t target, std::uint32_t from_pc) {
-    return static_cast<std::int32_t>(target - from_pc);
-}
+namespace {
 
-} // namespace
-
+// Writes a branch with the branch code (2 bytes) or a jump with the opcode (4 bytes) from
+// PC to `target`, or nothing and a message when the distance does not fit.
 const char* encode_branch(AssemblyContext& ctx, std::uint32_t code, std::uint32_t target) {
     std::uint32_t half = 0;
     if (const char* message = branch_halfword(code, distance_to(target, ctx.PC), half))
@@ -51,6 +51,7 @@ const char* encode_jump(AssemblyContext& ctx, std::uint32_t opcode, std::uint32_
     return nullptr;
 }
 
+// The opposite branch over the following 4-byte JR; nothing for BR.
 void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
     if (code == BR.value)
         return;
@@ -58,12 +59,12 @@ void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
     emit_half(ctx, words::branch(code ^ CONDITION_NEGATION_BIT, 6));
 }
 
-const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
-                            const InstructionEntry& entry) {
-    if (ops.count != 1)
-        return msg::WRONG_OPERAND_COUNT;
+} // namespace
+
+const char* assemble_branch(AssemblyContext& ctx, const Instruction& instruction) {
+    const InstructionEntry& entry = *instruction.row;
     const std::uint32_t code = entry.value;
-    const char* target = ops.text[0];
+    const char* target = instruction.operands[0].text;
     const bool is_jump = entry.format_class() == FMT_JUMP;
     const bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
 
@@ -98,63 +99,6 @@ const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
     if (kind == FixupKind::JUMP)
         emit_half(ctx, 0);
     return nullptr;
-}
-
-void add_fixup(AssemblyContext& ctx, std::string_view name, FixupKind kind, std::uint8_t code) {
-    add_fixup(ctx, name, kind, code, hash_name(name));
-}
-
-void add_fixup(AssemblyContext& ctx, std::string_view name, FixupKind kind, std::uint8_t code,
-               std::uint32_t name_hash) {
-    try {
-        ctx.fixups.push_back({ctx.output.position(), ctx.PC, name_hash, ctx.fixup_names.store(name),
-                              kind, code, static_cast<std::uint8_t>(name.size())});
-    } catch (const std::bad_alloc&) {
-        fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
-    }
-}
-
-const char* apply_fixup(OutputImage& output, const Fixup& fixup, std::uint32_t value) {
-    const std::uint64_t at = fixup.file_offset;
-    std::uint32_t bits = 0;
-    switch (fixup.kind) {
-    case FixupKind::BRANCH:
-        if (const char* message = branch_halfword(fixup.code, distance_to(value, fixup.pc), bits))
-            return message;
-        output.patch_half(at, static_cast<std::uint16_t>(bits));
-        return nullptr;
-    case FixupKind::JUMP:
-        if (const char* message = jump_words(fixup.code, distance_to(value, fixup.pc), bits))
-            return message;
-        output.patch_word(at, bits);
-        return nullptr;
-    case FixupKind::HILO:
-        // The immediates of the MOVHI and of the MOVEA, around the MOVEA's first halfword.
-        output.patch_half(at, static_cast<std::uint16_t>(words::high_half(value)));
-        output.patch_half(at + 4, static_cast<std::uint16_t>(value & 0xFFFF));
-        return nullptr;
-    case FixupKind::WORD:
-        output.patch_word(at, value);
-        return nullptr;
-    }
-    return nullptr;
-}
-
-void resolve_fixups(AssemblyContext& ctx) {
-    // Newest first, as the records were kept.
-    for (std::size_t done = ctx.fixups.size(); done-- > 0;) {
-        const Fixup& fixup = ctx.fixups[done];
-        const char* name = ctx.fixup_names.at(fixup.name);
-        const Identifier* target = ctx.identifiers.find({name, fixup.name_length}, fixup.name_hash);
-        auto pc = static_cast<unsigned long>(fixup.pc);
-        if (target == nullptr) {
-            report_formatted(ctx, msg::FIXUP_UNKNOWN_FMT, pc, name);
-            continue;
-        }
-        if (const char* message =
-                apply_fixup(ctx.output, fixup, static_cast<std::uint32_t>(target->value)))
-            report_formatted(ctx, msg::FIXUP_FAILED_FMT, pc, message, name);
-    }
 }
 
 } // namespace quendrix

@@ -1,7 +1,7 @@
 // The end-of-run pass for each fixup kind, at file offsets that differ from PC.
 
 #include "core/messages.h"
-#include "encode/branches.h"
+#include "encode/fixups.h"
 #include "symbols/identifiers.h"
 #include "test_context.h"
 
