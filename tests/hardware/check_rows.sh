@@ -15,8 +15,10 @@ problem() {
   problems=$((problems + 1))
 }
 
-mapfile -t rows < <(sed -n '/INSTRUCTION_TABLE\[\] = {/,/^};/p' "$table" |
-                    grep -o 'row("[^"]*"' | sed 's/^row("//; s/"$//')
+# The written rows; a long branch row ("?BNE") stands for its short branch ("BNE") too.
+mapfile -t rows < <(sed -n '/WRITTEN_ROWS\[\] = {/,/^};/p' "$table" |
+                    grep -o '\(row\|long_branch\)("[^"]*"' |
+                    sed 's/^row("//; s/^long_branch("?\(.*\)"$/?\1\n\1/; s/"$//')
 if [ "${#rows[@]}" -eq 0 ]; then
   echo "$table: no rows found"
   exit 1

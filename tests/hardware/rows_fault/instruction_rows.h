@@ -1,5 +1,5 @@
 // A small instruction table for the fault test of check_rows.sh.
-inline constexpr InstructionEntry INSTRUCTION_TABLE[] = {
+inline constexpr InstructionEntry WRITTEN_ROWS[] = {
     row("ADD", 0x01, FMT_REG_OR_IMM5, SIGNED),
     row("CAXI", 0x3A, FMT_LOAD, SIGNED),
     row("HALT", 0x6800, FMT_NONE),
