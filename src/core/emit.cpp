@@ -27,7 +27,7 @@ void pad_and_settle(AssemblyContext& ctx, std::uint32_t mask) {
     if (ctx.label_pending) {
         if (Identifier* newest = ctx.identifiers.newest())
             newest->value = static_cast<std::int32_t>(ctx.PC);
-        ctx.label_pending = false;
+        end_label_pending(ctx);
     }
 }
 

@@ -55,7 +55,8 @@ bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, const Sta
         break;
     }
     // A label before a quoted statement keeps the address of its first byte.
-    ctx.label_pending = false;
+    if (ctx.label_pending)
+        end_label_pending(ctx);
     return true;
 }
 

@@ -38,12 +38,6 @@ TEST(Fixups, WordIsWrittenLowByteFirst) {
 
 TEST(Fixups, HighLowSkipsTheHalfwordBetween) {
     // Bytes 4 and 5 (the MOVEA's first halfword) keep what the statement wrote.
-    TestContext t;
-    t.ctx.PC = 0x1000;
-    add_fixup(t.ctx, "V", FixupKind::HILO);
-    emit_half(t.ctx, 0);
-    emit_half(t.ctx, 0xA021);
-    emit_half(t.ctx, 0);
     struct {
         std::int32_t value;
         Bytes bytes;
@@ -53,7 +47,12 @@ TEST(Fixups, HighLowSkipsTheHalfwordBetween) {
         {static_cast<std::int32_t>(0xFFFF8000), {0x00, 0x00, 0x21, 0xA0, 0x00, 0x80}},
     };
     for (const auto& c : cases) {
-        t.ctx.identifiers = IdentifierTable{};
+        TestContext t;
+        t.ctx.PC = 0x1000;
+        add_fixup(t.ctx, "V", FixupKind::HILO);
+        emit_half(t.ctx, 0);
+        emit_half(t.ctx, 0xA021);
+        emit_half(t.ctx, 0);
         ASSERT_EQ(define_identifier(t.ctx, "V", c.value, false), nullptr);
         resolve_fixups(t.ctx);
         EXPECT_EQ(t.bytes(), c.bytes) << std::hex << c.value;
@@ -110,7 +109,7 @@ TEST_P(AppliesAFixup, WritesItsBytesAndNothingElse) {
     image.seek(0);
     for (std::uint64_t i = 0; i < SIZE; ++i)
         image.put(0xEE);
-    const Fixup fixup{a.offset, a.pc, 0, 0, a.kind, a.code, 0};
+    const Fixup fixup{a.offset, a.pc, 0, 0, a.kind, a.code, false};
     const char* message = apply_fixup(image, fixup, a.value);
     if (a.message == nullptr)
         EXPECT_EQ(message, nullptr) << message;
