@@ -82,6 +82,32 @@ TEST(Fixups, FailuresAreReportedNewestFirstAndLeaveThePlaceholders) {
     EXPECT_EQ(t.bytes(), (Bytes{0, 0, 0, 0}));
 }
 
+// A reference is written after the line that defines its identifier. Taken back before the
+// output is written over, it comes again at the end, after the bytes written over it; taken
+// back at an early end of the run, its placeholder stays.
+TEST(Fixups, EarlyPatchesAreTakenBackBeforeBytesAreWrittenOverThem) {
+    for (const bool run_ends_early : {false, true}) {
+        TestContext t;
+        add_fixup(t.ctx, "A", FixupKind::WORD);
+        emit_word(t.ctx, 0);
+        ASSERT_EQ(define_identifier(t.ctx, "A", 0x11223344, false), nullptr);
+        write_settled_fixups(t.ctx);
+        EXPECT_EQ(t.bytes(), (Bytes{0x44, 0x33, 0x22, 0x11}));
+        if (run_ends_early) {
+            take_back_fixups(t.ctx);
+            EXPECT_EQ(t.bytes(), (Bytes{0, 0, 0, 0}));
+            continue;
+        }
+        defer_fixups(t.ctx);
+        t.ctx.output.seek(1);
+        emit_byte(t.ctx, 0x55);
+        EXPECT_EQ(t.bytes(), (Bytes{0, 0x55, 0, 0}));
+        resolve_fixups(t.ctx);
+        EXPECT_EQ(t.bytes(), (Bytes{0x44, 0x33, 0x22, 0x11}));
+        EXPECT_EQ(t.errors(), "");
+    }
+}
+
 // apply_fixup alone, on an image of 0xEE bytes with the placeholder at 0x10 (or across a
 // page boundary): the bytes it writes, the message when a branch does not reach, and
 // every other byte and the output position left as they were.
