@@ -11,7 +11,8 @@
 set(LAYERS
   # The basic records, the message texts, the small text helpers, the fatal error, and the
   # blocks of memory that the stores grow in: they use nothing of the project.
-  "basics: core/records.h core/messages.h core/text.* core/fatal.h core/block_list.h"
+  "basics: core/records.h core/messages.h core/text.* core/fatal.h core/block_list.h
+           core/zeroed_memory.*"
   # The stores: the identifier and alias tables, the output image, input files, the fixup
   # records.
   "stores: symbols/identifier_table.* symbols/register_alias_table.* core/output_image.*

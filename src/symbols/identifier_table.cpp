@@ -38,7 +38,7 @@ std::uint32_t IdentifierTable::add(Slot& slot, std::string_view qualified_name, 
     if (UNITS_PER_BLOCK - units_used_ < units) {
         if (record_blocks_.size() == MAX_RECORD_BLOCKS)
             throw std::bad_alloc(); // places no longer fit the index
-        record_blocks_.emplace_back(UNITS_PER_BLOCK);
+        record_blocks_.emplace_back(UNITS_PER_BLOCK, !record_blocks_.empty());
         units_used_ = 0;
     }
     const std::size_t place = (record_blocks_.size() - 1) * UNITS_PER_BLOCK + units_used_;
@@ -63,7 +63,9 @@ void IdentifierTable::insert(const Slot& slot) {
 
 void IdentifierTable::grow_index() {
     ZeroedArray<Slot> old = std::move(slots_);
-    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2);
+    const std::size_t count = old.empty() ? 1024 : old.size() * 2;
+    // The slots are taken at random all over the index: a large one is filled whole.
+    slots_ = ZeroedArray<Slot>(count, count * sizeof(Slot) >= HUGE_PAGE_BYTES);
     for (const Slot& slot : old)
         if (slot.record != 0)
             insert(slot);

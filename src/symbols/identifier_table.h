@@ -1,9 +1,10 @@
 #pragma once
-// Storage of the identifier table: records in definition order, indexed by qualified name.
+// Storage of the identifier table: records in the order they were made, indexed by
+// qualified name.
 //
 // The index is an open-addressing hash table of (hash, record place) slots, kept at most
-// half full, so a lookup costs the same whatever the number of identifiers: one slot or a
-// few neighbours, then one record. Each record is followed by its name; records lie one
+// three quarters full, so a lookup costs the same whatever the number of identifiers: one
+// slot or a few neighbours, mostly in the same cache line, then one record. Each record is followed by its name; records lie one
 // after the other in blocks (core/block_list.h), so their addresses never change.
 //
 #include "core/block_list.h"
@@ -134,14 +135,14 @@ class IdentifierTable {
     }
     // The slot of a name, with room made in the index for one more record.
     Slot& slot_for_new(std::string_view qualified_name, std::uint32_t hash) {
-        if ((records_ + 1) * 2 > slots_.size())
+        if ((records_ + 1) * 4 > slots_.size() * 3)
             grow_index();
         return slot_of(qualified_name, hash);
     }
     // Stores a new record with its name in `slot`; returns its place.
     std::uint32_t add(Slot& slot, std::string_view qualified_name, std::uint32_t hash,
                       std::int32_t value, bool defined);
-    // Past half full the index grows into one twice as large.
+    // Past three quarters full the index grows into one twice as large.
     void grow_index();
     void insert(const Slot& slot);
 
