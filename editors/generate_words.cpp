@@ -9,7 +9,6 @@
 // by "+", FORM says how the words are written (see `render`).
 
 #include "encode/instruction_table.h"
-#include "source/named_statements.h"
 #include "source/statement_index.h"
 #include "symbols/registers.h"
 
@@ -72,8 +71,9 @@ std::vector<Word> collect_words() {
     for (const InstructionEntry& row : instruction_table())
         words.push_back({kind_of_statement(row.mnemonic, (row.format & FLAG_VB_ONLY) != 0),
                          {row.mnemonic.begin(), row.mnemonic.end()}});
-    for (const NamedStatement& named : named_statements())
-        words.push_back({kind_of_statement(named.word, false), std::string(named.word)});
+    for (const StatementWord& named : statement_words())
+        if (named.word_class == WordClass::NAMED)
+            words.push_back({kind_of_statement(named.word, false), std::string(named.word)});
     for (const ByName& entry : BY_NAME) {
         const StatementWord* found = find_statement_word(WordKey::of(entry.word));
         if (found == nullptr || found->word_class != entry.word_class)

@@ -55,9 +55,12 @@ struct Fixup {
     bool applied = false; // written over its placeholder when the identifier was defined
 };
 
-// The operands of the current statement; the texts point into the line buffer.
+// The operands of the current statement; the texts point into the line buffer. The
+// reader's split also gives each operand's length in the line, its trailing blanks
+// included, so that where it came from is known; other lists leave the lengths 0.
 struct OperandList {
     int count = 0;
+    std::array<std::uint8_t, MAX_OPERANDS> length{}; // beside the count: no room is added
     std::array<char*, MAX_OPERANDS> text{};
 };
 

@@ -1,7 +1,7 @@
 #include "disasm/decoder.h"
 
+#include "encode/field_map.h"
 #include "encode/instruction_rows.h"
-#include "encode/instruction_words.h"
 #include "symbols/registers.h"
 
 #include <algorithm>
@@ -25,17 +25,6 @@ ShortText short_text(std::string_view text) {
     field.length = static_cast<std::uint8_t>(std::min(text.size(), field.text.size()));
     std::copy_n(text.begin(), field.length, field.text.begin());
     return field;
-}
-
-// The bits of an immediate field of a width, as operand_bits gives them: a 16-bit field is
-// the second halfword, a wider one starts in the first halfword's low bits and goes on in
-// the second (the jumps), a narrower one is the first halfword's low bits.
-std::uint32_t immediate_field_bits(std::uint8_t bits) {
-    if (bits == 0)
-        return 0;
-    if (bits < 16)
-        return words::low_bits(bits);
-    return 0xFFFF0000u | words::low_bits(bits - 16u);
 }
 
 // A form of a row (or named instruction) with these operands, whose operand fields are all
@@ -67,41 +56,24 @@ OperandOrder resolved(OperandOrder operands, OperandKind kind) {
     return operands;
 }
 
-// The forms of one table row, built with the encoders' own halfwords: one, or two for a
-// row with a register and an immediate form. The long branch rows write other
-// instructions and have none.
+// The forms of one table row, with the encoders' own bits: one, or two for a row with a
+// register and an immediate form. The long branch rows write other instructions and have
+// none.
 std::vector<DecodeEntry> row_entries(const InstructionEntry& row) {
     std::vector<DecodeEntry> forms;
-    switch (row.format_class()) {
-    case FMT_REG_OR_IMM5:
-        forms.push_back(make_entry(row, resolved(row.operands, OperandKind::REG1), 2,
-                                   words::with_registers(row, 0, 0)));
-        forms.push_back(make_entry(row, resolved(row.operands, OperandKind::IMMEDIATE), 2,
-                                   words::with_imm5(row, 0, 0)));
-        break;
-    case FMT_REG_REG:
-        forms.push_back(make_entry(row, row.operands, 2, words::with_registers(row, 0, 0)));
-        break;
-    case FMT_NONE:
-    case FMT_SETF:
-        forms.push_back(make_entry(row, row.operands, 2, row.value));
-        break;
-    case FMT_BRANCH:
-        if ((row.format & FLAG_LONG_BRANCH) == 0)
-            forms.push_back(make_entry(row, row.operands, 2, words::branch(row.value, 0)));
-        break;
-    case FMT_JUMP:
-        forms.push_back(make_entry(row, row.operands, 4, words::jump(row.value, 0) & 0xFFFF));
-        break;
-    case FMT_IMM16:
-    case FMT_LOAD:
-    case FMT_STORE:
-        forms.push_back(make_entry(row, row.operands, 4, words::with_registers(row, 0, 0)));
-        break;
-    case FMT_EXT_REG_REG:
-    case FMT_EXT_REG:
-        forms.push_back(make_entry(row, row.operands, 4, words::extended(0, 0), row.value));
-        break;
+    if ((row.format & FLAG_LONG_BRANCH) != 0)
+        return forms;
+    const std::uint8_t length = fields::layout_of(row).length;
+    auto add = [&](OperandOrder operands, bool immediate_form) {
+        const std::uint32_t base = fields::base_word(row, immediate_form);
+        forms.push_back(make_entry(row, operands, length, base & 0xFFFF,
+                                   static_cast<std::uint16_t>(base >> 16)));
+    };
+    if (row.format_class() == FMT_REG_OR_IMM5) {
+        add(resolved(row.operands, OperandKind::REG1), false);
+        add(resolved(row.operands, OperandKind::IMMEDIATE), true);
+    } else {
+        add(row.operands, false);
     }
     return forms;
 }
@@ -138,11 +110,11 @@ DecodeTable build_table() {
     for (const InstructionEntry& row : instruction_table())
         for (const DecodeEntry& entry : row_entries(row))
             add(entry);
-    // The named instructions are one halfword of the FMT_REG_REG layout.
     for (const InstructionEntry& named : NAMED_INSTRUCTIONS)
-        add(make_entry(named, named.operands, 2, words::with_registers(named, 0, 0)));
+        for (const DecodeEntry& entry : row_entries(named))
+            add(entry);
     for (std::size_t i = 0; i < table.entries.size(); ++i)
-        table.by_opcode[table.entries[i].first_bits >> words::OPCODE_SHIFT].push_back(
+        table.by_opcode[table.entries[i].first_bits >> fields::OPCODE_SHIFT].push_back(
             static_cast<std::uint8_t>(i));
 
     static std::array<std::string, 32> lower_names;
@@ -152,11 +124,13 @@ DecodeTable build_table() {
     }
 
     for (std::uint32_t first = 0; first <= 0xFFFF; ++first) {
-        const std::vector<std::uint8_t>& list = table.by_opcode[first >> words::OPCODE_SHIFT];
+        const std::vector<std::uint8_t>& list = table.by_opcode[first >> fields::OPCODE_SHIFT];
         for (std::size_t i = 0; i < list.size() && i < 32; ++i) {
             const DecodeEntry& entry = table.entries[list[i]];
-            bool names_register = !names_system_register(entry) ||
-                                  table.system_registers[first & words::LOW_FIELD_MASK] != nullptr;
+            bool names_register =
+                !names_system_register(entry) ||
+                table.system_registers[fields::register_in(OperandKind::SYSTEM_REGISTER, first)] !=
+                    nullptr;
             if ((first & entry.first_mask) == entry.first_bits && names_register)
                 table.matches[first] |= std::uint32_t{1} << i;
         }
@@ -171,10 +145,12 @@ const DecodeTable TABLE = build_table();
 const std::array<ShortText, 32> REGISTER_NAMES = [] {
     std::array<ShortText, 32> names;
     for (unsigned i = 0; i < 32; ++i) {
-        std::string name = "r";
+        std::string name = "r"; // appended, not added: GCC 12 warns wrongly of the sum
         name += std::to_string(i);
-        names[i] = short_text(i == 3 ? "sp" : i == 4 ? "gp" : i == 31 ? "lp" : name);
+        names[i] = short_text(name);
     }
+    for (const DefaultAlias& alias : DEFAULT_ALIASES)
+        names[static_cast<std::size_t>(alias.reg)] = short_text(lower_case(alias.name));
     return names;
 }();
 
@@ -182,28 +158,8 @@ const std::array<ShortText, 32> REGISTER_NAMES = [] {
 
 std::uint32_t operand_bits(const DecodeEntry& entry) {
     std::uint32_t used = 0;
-    for (OperandKind kind : entry.operands) {
-        switch (kind) {
-        case OperandKind::NONE:
-            break;
-        case OperandKind::REG1:
-        case OperandKind::REG1_INDIRECT:
-        case OperandKind::REG1_OR_IMMEDIATE:
-        case OperandKind::SYSTEM_REGISTER:
-            used |= words::LOW_FIELD_MASK;
-            break;
-        case OperandKind::REG2:
-            used |= words::LOW_FIELD_MASK << words::REG2_SHIFT;
-            break;
-        case OperandKind::MEMORY:
-            used |= words::LOW_FIELD_MASK | immediate_field_bits(entry.immediate.bits);
-            break;
-        case OperandKind::IMMEDIATE:
-        case OperandKind::TARGET:
-            used |= immediate_field_bits(entry.immediate.bits);
-            break;
-        }
-    }
+    for (OperandKind kind : entry.operands)
+        used |= fields::operand_mask(kind, entry.immediate.bits);
     return used;
 }
 
@@ -212,7 +168,7 @@ std::span<const DecodeEntry> decode_entries() {
 }
 
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb) {
-    const std::vector<std::uint8_t>& list = TABLE.by_opcode[first >> words::OPCODE_SHIFT];
+    const std::vector<std::uint8_t>& list = TABLE.by_opcode[first >> fields::OPCODE_SHIFT];
     bool needs_vb = false, cut = false;
     for (std::uint32_t matches = TABLE.matches[first]; matches != 0; matches &= matches - 1) {
         const DecodeEntry& entry =
@@ -239,17 +195,11 @@ Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb
 }
 
 std::int32_t immediate_value(const Decoded& decoded) {
-    const ImmediateField& field = decoded.entry->immediate;
-    std::uint32_t raw = decoded.second;
-    if (field.bits < 16)
-        raw = decoded.first & words::low_bits(field.bits);
-    else if (field.bits > 16)
-        raw |= (decoded.first & words::low_bits(field.bits - 16u)) << 16;
-    if (field.kind == ImmediateKind::SIGNED) {
-        const std::uint32_t sign = std::uint32_t{1} << (field.bits - 1);
-        raw = (raw ^ sign) - sign;
-    }
-    return static_cast<std::int32_t>(raw);
+    return fields::read_immediate(decoded.entry->immediate, instruction_bits(decoded));
+}
+
+std::uint32_t instruction_bits(const Decoded& decoded) {
+    return decoded.first | std::uint32_t{decoded.second} << 16;
 }
 
 std::size_t forms_with_opcode(unsigned opcode) {

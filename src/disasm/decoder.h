@@ -65,6 +65,9 @@ struct Decoded {
 // Decodes the halfword `first`, with the following halfword when the range holds one.
 Decoded decode(std::uint16_t first, std::optional<std::uint16_t> second, bool vb);
 
+// A decoded instruction's halfwords as one word, the first in bits 0-15 (field_map.h).
+std::uint32_t instruction_bits(const Decoded& decoded);
+
 // The value of a decoded instruction's immediate, displacement or target field, sign-
 // extended when the row reads it signed.
 std::int32_t immediate_value(const Decoded& decoded);
@@ -75,8 +78,8 @@ std::size_t forms_with_opcode(unsigned opcode);
 // The name of a system register number, or nullptr when LDSR and STSR cannot name it.
 const char* system_register_name(unsigned number);
 
-// The text of a general register as the listing writes it: sp, gp and lp for r3, r4 and
-// r31 (the assembler's default aliases), rN otherwise.
+// The text of a general register as the listing writes it: the assembler's default
+// aliases in lower case (sp, gp, lp), rN otherwise.
 const ShortText& register_name(unsigned number);
 
 } // namespace quendrix::disasm

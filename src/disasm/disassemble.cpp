@@ -2,6 +2,7 @@
 
 #include "disasm/decoder.h"
 #include "disasm/listing_writer.h"
+#include "encode/field_map.h"
 
 #include <algorithm>
 #include <bit>
@@ -314,42 +315,41 @@ class Printer {
 
     void reg(unsigned number) { out_.put(register_name(number)); }
 
-    // The operands in the row's source order.
+    // The operands in the row's source order, each read from its fields by the field map.
     void operands(const DecodeEntry& e, const Decoded& d, std::uint32_t address) {
-        const unsigned reg1 = d.first & 0x1F;
-        const unsigned reg2 = (d.first >> 5) & 0x1F;
+        const std::uint32_t bits = instruction_bits(d);
         for (std::size_t i = 0; i < e.operands.size() && e.operands[i] != OperandKind::NONE; ++i) {
             if (i > 0)
                 out_.put(", ");
-            switch (e.operands[i]) {
+            const OperandKind kind = e.operands[i];
+            switch (kind) {
             case OperandKind::NONE:
                 break;
             case OperandKind::REG1:
             case OperandKind::REG1_OR_IMMEDIATE: // each form has it as REG1 or IMMEDIATE
-                reg(reg1);
-                break;
             case OperandKind::REG2:
-                reg(reg2);
+                reg(fields::register_in(kind, bits));
                 break;
             case OperandKind::REG1_INDIRECT:
                 out_.put('[');
-                reg(reg1);
+                reg(fields::register_in(kind, bits));
                 out_.put(']');
                 break;
             case OperandKind::IMMEDIATE:
+            case OperandKind::CONSTANT:
                 immediate(e.immediate, immediate_value(d));
                 break;
             case OperandKind::MEMORY:
                 out_.signed_value(immediate_value(d));
                 out_.put('[');
-                reg(reg1);
+                reg(fields::register_in(kind, bits));
                 out_.put(']');
                 break;
             case OperandKind::TARGET:
                 out_.address_name(target_of(d, address));
                 break;
             case OperandKind::SYSTEM_REGISTER:
-                out_.put(system_register_name(reg1));
+                out_.put(system_register_name(fields::register_in(kind, bits)));
                 break;
             }
         }

@@ -31,6 +31,10 @@ const char* jump_words(std::uint32_t opcode, std::int32_t distance, std::uint32_
     return nullptr;
 }
 
+namespace {
+
+// Writes a branch with the branch code (2 bytes) or a jump with the opcode (4 bytes) from
+// PC to `target`, or nothing and a message when the distance does not fit.
 const char* encode_branch(AssemblyContext& ctx, std::uint32_t code, std::uint32_t target) {
     std::uint32_t half = 0;
     if (const char* message = branch_halfword(code, distance_to(target, ctx.PC), half))
@@ -47,6 +51,7 @@ const char* encode_jump(AssemblyContext& ctx, std::uint32_t opcode, std::uint32_
     return nullptr;
 }
 
+// The opposite branch over the following 4-byte JR; nothing for BR.
 void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
     if (code == BR.value)
         return;
@@ -54,12 +59,12 @@ void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
     emit_half(ctx, words::branch(code ^ CONDITION_NEGATION_BIT, 6));
 }
 
-const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
-                            const InstructionEntry& entry) {
-    if (ops.count != 1)
-        return msg::WRONG_OPERAND_COUNT;
+} // namespace
+
+const char* assemble_branch(AssemblyContext& ctx, const Instruction& instruction) {
+    const InstructionEntry& entry = *instruction.row;
     const std::uint32_t code = entry.value;
-    const char* target = ops.text[0];
+    const char* target = instruction.operands[0].text;
     const bool is_jump = entry.format_class() == FMT_JUMP;
     const bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
 

@@ -4,37 +4,21 @@
 // every instruction word the assembler writes, in the encoders and in the macros, is
 // built from them: instruction_row("MOVHI").value is the only place that opcode is
 // written. Rows stand grouped by format class; each short branch row is followed by its
-// long form ("?B..."), which branches over a JR when the target is far.
+// long form ("?B..."), which branches over a JR when the target is far. A new instruction
+// is one row here.
 
-#include "encode/instruction_table.h"
+#include "encode/field_map.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 namespace quendrix {
 
 namespace instruction_rows {
 
-// What every row of a format class shares: the operands in source order and the width
-// of the immediate (0 for a class without one).
-struct FormatLayout {
-    OperandOrder operands;
-    std::uint8_t immediate_bits;
-};
-
-inline constexpr std::array<FormatLayout, FORMAT_CLASS_COUNT> FORMAT_LAYOUTS = {{
-    {{OperandKind::REG1_OR_IMMEDIATE, OperandKind::REG2}, 5},             // FMT_REG_OR_IMM5
-    {{OperandKind::REG1, OperandKind::REG2}, 0},                          // FMT_REG_REG
-    {{}, 0},                                                              // FMT_NONE
-    {{OperandKind::TARGET}, 9},                                           // FMT_BRANCH
-    {{OperandKind::TARGET}, 26},                                          // FMT_JUMP
-    {{OperandKind::IMMEDIATE, OperandKind::REG1, OperandKind::REG2}, 16}, // FMT_IMM16
-    {{OperandKind::MEMORY, OperandKind::REG2}, 16},                       // FMT_LOAD
-    {{OperandKind::REG2, OperandKind::MEMORY}, 16},                       // FMT_STORE
-    {{OperandKind::REG2}, 0},                                             // FMT_SETF
-    {{OperandKind::REG1, OperandKind::REG2}, 0},                          // FMT_EXT_REG_REG
-    {{OperandKind::REG2}, 0},                                             // FMT_EXT_REG
-}};
+using fields::FORMAT_LAYOUTS;
+using fields::FormatLayout;
 
 inline constexpr ImmediateKind SIGNED = ImmediateKind::SIGNED;
 inline constexpr ImmediateKind UNSIGNED = ImmediateKind::UNSIGNED;
@@ -51,10 +35,19 @@ consteval InstructionEntry row(std::string_view mnemonic, std::uint16_t value, s
     const FormatLayout& layout = FORMAT_LAYOUTS[format & FORMAT_CLASS_MASK];
     if ((layout.immediate_bits == 0) != (kind == ImmediateKind::NONE))
         throw "a row has an immediate kind exactly when its class has an immediate";
-    return {mnemonic, value, format, {kind, layout.immediate_bits}, layout.operands};
+    return fields::with_checks(
+        {mnemonic, value, format, {kind, layout.immediate_bits}, layout.operands});
 }
 
-inline constexpr InstructionEntry INSTRUCTION_TABLE[] = {
+// A long-branch row, written once for both forms: the table holds before it the short row
+// of the same condition, whose mnemonic is the same without the '?'.
+consteval InstructionEntry long_branch(std::string_view mnemonic, std::uint16_t value) {
+    if (mnemonic.size() < 2 || mnemonic[0] != '?')
+        throw "a long branch's mnemonic is its short row's with a '?' before it";
+    return row(mnemonic, value, LONG_BRANCH, SIGNED);
+}
+
+inline constexpr InstructionEntry WRITTEN_ROWS[] = {
     row("ADD", 0x01, FMT_REG_OR_IMM5, SIGNED),
     row("CMP", 0x03, FMT_REG_OR_IMM5, SIGNED),
     row("MOV", 0x00, FMT_REG_OR_IMM5, SIGNED),
@@ -90,44 +83,25 @@ inline constexpr InstructionEntry INSTRUCTION_TABLE[] = {
     row("XORBSU", 0x7C0A, FMT_NONE),
     row("XORNBSU", 0x7C0E, FMT_NONE),
 
-    row("BV", 0x40, FMT_BRANCH, SIGNED),
-    row("?BV", 0x40, LONG_BRANCH, SIGNED),
-    row("BC", 0x41, FMT_BRANCH, SIGNED),
-    row("?BC", 0x41, LONG_BRANCH, SIGNED),
-    row("BL", 0x41, FMT_BRANCH, SIGNED),
-    row("?BL", 0x41, LONG_BRANCH, SIGNED),
-    row("BZ", 0x42, FMT_BRANCH, SIGNED),
-    row("?BZ", 0x42, LONG_BRANCH, SIGNED),
-    row("BE", 0x42, FMT_BRANCH, SIGNED),
-    row("?BE", 0x42, LONG_BRANCH, SIGNED),
-    row("BNH", 0x43, FMT_BRANCH, SIGNED),
-    row("?BNH", 0x43, LONG_BRANCH, SIGNED),
-    row("BN", 0x44, FMT_BRANCH, SIGNED),
-    row("?BN", 0x44, LONG_BRANCH, SIGNED),
-    row("BR", 0x45, FMT_BRANCH, SIGNED),
-    row("?BR", 0x45, LONG_BRANCH, SIGNED),
-    row("BLT", 0x46, FMT_BRANCH, SIGNED),
-    row("?BLT", 0x46, LONG_BRANCH, SIGNED),
-    row("BLE", 0x47, FMT_BRANCH, SIGNED),
-    row("?BLE", 0x47, LONG_BRANCH, SIGNED),
-    row("BNV", 0x48, FMT_BRANCH, SIGNED),
-    row("?BNV", 0x48, LONG_BRANCH, SIGNED),
-    row("BNC", 0x49, FMT_BRANCH, SIGNED),
-    row("?BNC", 0x49, LONG_BRANCH, SIGNED),
-    row("BNL", 0x49, FMT_BRANCH, SIGNED),
-    row("?BNL", 0x49, LONG_BRANCH, SIGNED),
-    row("BNZ", 0x4A, FMT_BRANCH, SIGNED),
-    row("?BNZ", 0x4A, LONG_BRANCH, SIGNED),
-    row("BNE", 0x4A, FMT_BRANCH, SIGNED),
-    row("?BNE", 0x4A, LONG_BRANCH, SIGNED),
-    row("BH", 0x4B, FMT_BRANCH, SIGNED),
-    row("?BH", 0x4B, LONG_BRANCH, SIGNED),
-    row("BP", 0x4C, FMT_BRANCH, SIGNED),
-    row("?BP", 0x4C, LONG_BRANCH, SIGNED),
-    row("BGE", 0x4E, FMT_BRANCH, SIGNED),
-    row("?BGE", 0x4E, LONG_BRANCH, SIGNED),
-    row("BGT", 0x4F, FMT_BRANCH, SIGNED),
-    row("?BGT", 0x4F, LONG_BRANCH, SIGNED),
+    long_branch("?BV", 0x40),
+    long_branch("?BC", 0x41),
+    long_branch("?BL", 0x41),
+    long_branch("?BZ", 0x42),
+    long_branch("?BE", 0x42),
+    long_branch("?BNH", 0x43),
+    long_branch("?BN", 0x44),
+    long_branch("?BR", 0x45),
+    long_branch("?BLT", 0x46),
+    long_branch("?BLE", 0x47),
+    long_branch("?BNV", 0x48),
+    long_branch("?BNC", 0x49),
+    long_branch("?BNL", 0x49),
+    long_branch("?BNZ", 0x4A),
+    long_branch("?BNE", 0x4A),
+    long_branch("?BH", 0x4B),
+    long_branch("?BP", 0x4C),
+    long_branch("?BGE", 0x4E),
+    long_branch("?BGT", 0x4F),
 
     row("JAL", 0x2B, FMT_JUMP, SIGNED),
     row("JR", 0x2A, FMT_JUMP, SIGNED),
@@ -188,19 +162,40 @@ inline constexpr InstructionEntry INSTRUCTION_TABLE[] = {
     row("XH", 0x2400, VB_EXT_REG),
 };
 
+consteval std::size_t long_branch_count() {
+    std::size_t count = 0;
+    for (const InstructionEntry& entry : WRITTEN_ROWS)
+        count += (entry.format & FLAG_LONG_BRANCH) != 0 ? 1 : 0;
+    return count;
+}
+
+// The rows as written, with each long branch's short row put before it.
+consteval auto with_short_branches() {
+    std::array<InstructionEntry, std::size(WRITTEN_ROWS) + long_branch_count()> rows{};
+    std::size_t n = 0;
+    for (const InstructionEntry& entry : WRITTEN_ROWS) {
+        if ((entry.format & FLAG_LONG_BRANCH) != 0)
+            rows[n++] = row(entry.mnemonic.substr(1), entry.value, FMT_BRANCH, SIGNED);
+        rows[n++] = entry;
+    }
+    return rows;
+}
+inline constexpr auto INSTRUCTION_TABLE = with_short_branches();
+
 // The instructions that the dispatcher recognises by name after the table (JMP, LDSR,
 // STSR, TRAP), described like rows. Each is one halfword of the FMT_REG_REG layout,
 // value << 10 | reg2 << 5 | bits 0-4, where the value is the opcode and the operands say
 // what fills the two fields (a field that no operand names is 0).
 inline constexpr InstructionEntry NAMED_INSTRUCTIONS[] = {
-    {"JMP", 0x06, FMT_REG_REG, {}, {OperandKind::REG1_INDIRECT}},
-    {"LDSR", 0x1C, FMT_REG_REG, {}, {OperandKind::REG2, OperandKind::SYSTEM_REGISTER}},
-    {"STSR", 0x1D, FMT_REG_REG, {}, {OperandKind::SYSTEM_REGISTER, OperandKind::REG2}},
-    {"TRAP", 0x18, FMT_REG_REG, {UNSIGNED, 5}, {OperandKind::IMMEDIATE}},
+    fields::with_checks({"JMP", 0x06, FMT_REG_REG, {}, {OperandKind::REG1_INDIRECT}}),
+    fields::with_checks(
+        {"LDSR", 0x1C, FMT_REG_REG, {}, {OperandKind::REG2, OperandKind::SYSTEM_REGISTER}}),
+    fields::with_checks(
+        {"STSR", 0x1D, FMT_REG_REG, {}, {OperandKind::SYSTEM_REGISTER, OperandKind::REG2}}),
+    fields::with_checks({"TRAP", 0x18, FMT_REG_REG, {UNSIGNED, 5}, {OperandKind::IMMEDIATE}}),
 };
 
-template <std::size_t N>
-consteval const InstructionEntry& find_row(const InstructionEntry (&rows)[N],
+consteval const InstructionEntry& find_row(std::span<const InstructionEntry> rows,
                                            std::string_view mnemonic) {
     for (const InstructionEntry& entry : rows)
         if (entry.mnemonic == mnemonic)
@@ -238,10 +233,6 @@ consteval ImmediateField class_immediate(FormatClass format_class) {
     if (!found)
         throw "no row has this class";
     return shared;
-}
-// The width of the immediates of a class's rows.
-consteval std::uint8_t class_immediate_bits(FormatClass format_class) {
-    return instruction_rows::FORMAT_LAYOUTS[format_class].immediate_bits;
 }
 
 } // namespace quendrix

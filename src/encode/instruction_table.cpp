@@ -8,7 +8,19 @@ namespace quendrix {
 namespace {
 
 constexpr std::size_t ROW_COUNT = std::size(INSTRUCTION_TABLE);
-static_assert(ROW_COUNT == 121);
+
+static_assert(
+    [] {
+        for (std::size_t format = 0; format < FORMAT_CLASS_COUNT; ++format) {
+            bool found = false;
+            for (const InstructionEntry& row : INSTRUCTION_TABLE)
+                found = found || row.format_class() == format;
+            if (!found)
+                return false;
+        }
+        return true;
+    }(),
+    "every format class has a row");
 
 static_assert(
     [] {

@@ -51,12 +51,14 @@ enum class OperandKind : std::uint8_t {
     REG1_OR_IMMEDIATE, // a general register in reg1's field, or the immediate in that field
                        // with the immediate form's opcode (FMT_REG_OR_IMM5)
     REG1_INDIRECT,     // a general register in reg1's field, written "[reg]" or "reg" (JMP)
-    IMMEDIATE,         // the immediate
+    IMMEDIATE,         // the immediate (an expression's value)
+    CONSTANT,          // the immediate, which a register name may not stand for (FMT_IMM16)
     MEMORY,            // "displacement[reg]": the immediate, and reg1 in brackets
     TARGET,            // a branch or jump target: the immediate is the distance from the
                        // instruction's own address
     SYSTEM_REGISTER,   // a system register's number, in reg1's field (LDSR, STSR)
 };
+inline constexpr std::size_t OPERAND_KIND_COUNT = 10;
 using OperandOrder = std::array<OperandKind, MAX_OPERANDS>;
 
 enum class ImmediateKind : std::uint8_t { NONE, SIGNED, UNSIGNED };
@@ -82,7 +84,20 @@ struct ImmediateField {
         return kind != ImmediateKind::NONE &&
                ((static_cast<std::uint32_t>(value) + offset) >> bits) == 0;
     }
+    // Whether the field keeps the value when either reading of its bits is allowed: from
+    // the signed lowest to the unsigned highest.
+    constexpr bool fits_either_reading(std::int32_t value) const {
+        return value >= ImmediateField{ImmediateKind::SIGNED, bits}.lowest() &&
+               value <= ImmediateField{ImmediateKind::UNSIGNED, bits}.highest();
+    }
     friend constexpr bool operator==(const ImmediateField&, const ImmediateField&) = default;
+};
+
+// One check of an operand: its number in source order and the round of the classifier's
+// checks (encode/field_map.h) in which it is made.
+struct OperandCheck {
+    std::uint8_t operand = 0;
+    std::uint8_t round = 0;
 };
 
 struct InstructionEntry {
@@ -91,6 +106,11 @@ struct InstructionEntry {
     std::uint8_t format; // FormatClass with the flags
     ImmediateField immediate{};
     OperandOrder operands{};
+    // Derived from the operands when the row is made (fields::with_checks): how many there
+    // are, and their checks in the order in which the classifier makes them.
+    std::uint8_t operand_count = 0;
+    std::uint8_t check_count = 0;
+    std::array<OperandCheck, 2 * MAX_OPERANDS> checks{};
 
     constexpr FormatClass format_class() const {
         return static_cast<FormatClass>(format & FORMAT_CLASS_MASK);

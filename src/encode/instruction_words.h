@@ -9,13 +9,10 @@
 
 namespace quendrix::words {
 
-inline constexpr unsigned OPCODE_SHIFT = 10;          // the opcode in bits 10-15
-inline constexpr unsigned REG2_SHIFT = 5;             // reg2 in bits 5-9
-inline constexpr std::uint32_t LOW_FIELD_MASK = 0x1F; // bits 0-4: reg1 or a 5-bit field
-
-inline constexpr std::uint32_t low_bits(unsigned count) {
-    return (std::uint32_t{1} << count) - 1;
-}
+using fields::low_bits;
+using fields::LOW_FIELD_MASK;
+using fields::OPCODE_SHIFT;
+using fields::REG2_SHIFT;
 
 // opcode << 10 | reg2 << 5 | bits 0-4 (reg1, an imm5, a system register or a vector).
 inline constexpr std::uint32_t halfword(std::uint32_t opcode, int reg2, std::uint32_t low_field) {
@@ -27,12 +24,8 @@ inline constexpr std::uint32_t with_registers(const InstructionEntry& row, int r
 }
 // The immediate form of an FMT_REG_OR_IMM5 row: imm5 in reg1's field.
 inline constexpr std::uint32_t with_imm5(const InstructionEntry& row, int reg2, std::int32_t imm) {
-    return halfword(row.value | IMMEDIATE_FORM_BIT, reg2,
-                    static_cast<std::uint32_t>(imm) & LOW_FIELD_MASK);
-}
-// The first halfword of the FMT_EXT_* rows, whose value is the second halfword.
-inline constexpr std::uint32_t extended(int reg2, int reg1) {
-    return halfword(EXTENDED_OPCODE, reg2, static_cast<std::uint32_t>(reg1));
+    return fields::base_word(row, true) | (static_cast<std::uint32_t>(reg2) << REG2_SHIFT) |
+           fields::place_immediate(row.immediate.bits, static_cast<std::uint32_t>(imm));
 }
 
 // The displacements of branches, jumps, and loads and stores: each is one field for all
@@ -45,16 +38,15 @@ static_assert(class_immediate(FMT_STORE) == MEMORY_DISPLACEMENT);
 // A branch halfword: the branch code above the displacement.
 inline constexpr std::uint32_t branch(std::uint32_t code, std::int32_t distance) {
     return ((code << BRANCH_DISPLACEMENT.bits) |
-            (static_cast<std::uint32_t>(distance) & low_bits(BRANCH_DISPLACEMENT.bits))) &
+            fields::place_immediate(BRANCH_DISPLACEMENT.bits,
+                                    static_cast<std::uint32_t>(distance))) &
            0xFFFF;
 }
 // A jump's two halfwords as the 32-bit value of its four bytes: the first halfword holds
 // the opcode and the displacement's high bits, the second its low 16 bits.
 inline constexpr std::uint32_t jump(std::uint32_t opcode, std::int32_t distance) {
-    const auto bits = static_cast<std::uint32_t>(distance);
-    const std::uint32_t first =
-        (opcode << OPCODE_SHIFT) | ((bits >> 16) & low_bits(JUMP_DISPLACEMENT.bits - 16));
-    return first | (bits << 16);
+    return (opcode << OPCODE_SHIFT) |
+           fields::place_immediate(JUMP_DISPLACEMENT.bits, static_cast<std::uint32_t>(distance));
 }
 
 // The high half for a MOVHI whose low half is added back as a signed 16-bit value.

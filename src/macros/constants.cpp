@@ -128,7 +128,9 @@ const char* eris_set_reg(AssemblyContext& ctx, const OperandList& ops) {
     if (const char* message = load_constant(ctx, ops, LoadForm::MOV))
         return message;
     // The register operand, alone, is the operand of ?ERISSETRRG.
-    const OperandList register_only{1, {ops.text[1]}};
+    OperandList register_only;
+    register_only.count = 1;
+    register_only.text[0] = ops.text[1];
     return eris_set_rrg(ctx, register_only);
 }
 

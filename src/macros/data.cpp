@@ -1,6 +1,7 @@
 #include "core/messages.h"
 #include "core/text.h"
 #include "encode/fixups.h"
+#include "encode/instruction_table.h"
 #include "expr/expressions.h"
 #include "macros/macros.h"
 #include "symbols/identifiers.h"
@@ -10,12 +11,11 @@
 namespace quendrix {
 namespace {
 
-// The values that ?DB and ?DH accept: signed or unsigned, the element holds their low bits.
-struct DataRange {
-    std::int32_t lowest, highest;
-};
-constexpr DataRange BYTE_RANGE = {-128, 255};
-constexpr DataRange HALF_RANGE = {-32768, 65535};
+// The elements of ?DB and ?DH are fields of 8 and 16 bits that take either reading of their
+// bits, signed or unsigned.
+constexpr ImmediateField element_field(DataSize size) {
+    return {ImmediateKind::UNSIGNED, static_cast<std::uint8_t>(8 * (alignment_mask(size) + 1))};
+}
 
 // A ?DW item that does not evaluate names an identifier defined later.
 const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
@@ -33,7 +33,7 @@ const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
 const char* assemble_data(AssemblyContext& ctx, DataSize size, char* operand_text) {
     if (operand_text == nullptr)
         return msg::EXPECTED_OPERANDS;
-    const DataRange& range = size == DataSize::BYTE ? BYTE_RANGE : HALF_RANGE;
+    const ImmediateField element = element_field(size);
     align_pc(ctx, alignment_mask(size));
     for (char* operand = operand_text; operand != nullptr;) {
         char* next = next_upcased_operand(operand);
@@ -45,7 +45,7 @@ const char* assemble_data(AssemblyContext& ctx, DataSize size, char* operand_tex
                 return failure;
         } else if (size == DataSize::WORD) {
             emit_word(ctx, static_cast<std::uint32_t>(v));
-        } else if (v < range.lowest || v > range.highest) {
+        } else if (!element.fits_either_reading(v)) {
             return msg::CONSTANT_OUT_OF_RANGE;
         } else if (size == DataSize::BYTE) {
             emit_byte(ctx, static_cast<std::uint32_t>(v));

@@ -7,7 +7,6 @@
 #include "encode/fixups.h"
 #include "macros/macros.h"
 #include "source/lexed_line.h"
-#include "source/named_statements.h"
 #include "source/operands.h"
 #include "source/source.h"
 #include "source/source_lines.h"

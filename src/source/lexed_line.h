@@ -26,8 +26,13 @@ struct LexedLine {
     Operands operand_state = Operands::SPLIT;
     char* word = nullptr;
     const StatementWord* known = nullptr; // the statement word's entry, or nullptr
-    char* operand_text = nullptr;         // RAW: the text after the word, or nullptr
-    OperandList operands;                 // SPLIT
+    // The raw text or the split operands, never both.
+    union {
+        char* operand_text;   // RAW: the text after the word, or nullptr
+        OperandList operands; // SPLIT
+    };
+
+    LexedLine() : operand_text(nullptr) {}
 };
 
 // Lexes a terminated line in place (it keeps LINE_SLACK readable bytes after it).

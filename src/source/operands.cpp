@@ -3,6 +3,7 @@
 #include "source/byte_scan.h"
 
 #include <array>
+#include <cstring>
 
 namespace quendrix {
 
@@ -11,8 +12,10 @@ bool split_operands(OperandList& ops, char* text) {
     while (text != nullptr) {
         if (ops.count == MAX_OPERANDS)
             return true;
-        ops.text[ops.count++] = text;
+        char* operand = text;
         text = next_upcased_operand(text);
+        ops.text[ops.count] = operand;
+        ops.length[ops.count++] = static_cast<std::uint8_t>(std::strlen(operand));
     }
     return false;
 }
@@ -50,13 +53,15 @@ OperandSplit split_unquoted_operands(OperandList& ops, char* rest) {
     ops.text[ops.count++] = rest;
     for (std::size_t i = 0; i < comma_count; ++i) {
         *commas[i] = '\0';
+        ops.length[ops.count - 1] = static_cast<std::uint8_t>(commas[i] - ops.text[ops.count - 1]);
         char* next = skip_blanks(commas[i] + 1);
         if (next == nullptr)
-            break;
+            return OperandSplit::DONE;
         if (ops.count == MAX_OPERANDS)
             return OperandSplit::TOO_MANY;
         ops.text[ops.count++] = next;
     }
+    ops.length[ops.count - 1] = static_cast<std::uint8_t>(text_end - ops.text[ops.count - 1]);
     return OperandSplit::DONE;
 }
 

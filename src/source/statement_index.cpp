@@ -9,23 +9,15 @@ namespace {
 // Open addressing over a power-of-two table, at most a quarter full.
 class StatementIndex {
   public:
-    StatementIndex() {
-        add({"!ENDIF", WordClass::END_IF});
-        add({"!IF", WordClass::IF});
-        add({"?DB", WordClass::DATA, DataSize::BYTE});
-        add({"?DH", WordClass::DATA, DataSize::HALF});
-        add({"?DW", WordClass::DATA, DataSize::WORD});
-        add({"?PUSH", WordClass::STACK, {}, StackMacro::PUSH});
-        add({"?POP", WordClass::STACK, {}, StackMacro::POP});
+    // Built once, out of line: the lookup is inlined into the lexer, the building is not.
+    [[gnu::noinline, gnu::cold]] StatementIndex() {
+        for (const StatementWord& word : statement_words()) {
+            const std::size_t entry = add(word);
+            if (word.word_class == WordClass::QUOTED && word.quoted == QuotedStatement::INCRAW)
+                incraw_ = entry;
+        }
         for (const InstructionEntry& row : instruction_table())
             add({row.mnemonic, WordClass::INSTRUCTION, {}, {}, {}, &row});
-        for (const NamedStatement& named : named_statements())
-            add({named.word, WordClass::NAMED, {}, {}, {}, nullptr, named.handler});
-        add_quoted("?CSTRING", QuotedStatement::CSTRING);
-        add_quoted("!INCLUDE", QuotedStatement::INCLUDE);
-        add_quoted("?PSTRING", QuotedStatement::PSTRING);
-        add_quoted("?STRING", QuotedStatement::STRING);
-        incraw_ = add_quoted(INCRAW, QuotedStatement::INCRAW);
     }
 
     const StatementWord* find(const WordKey& word) const {
@@ -75,9 +67,6 @@ class StatementIndex {
             i = (i + 1) & MASK;
         slots_[i] = static_cast<std::uint16_t>(words_.size());
         return words_.size() - 1;
-    }
-    std::size_t add_quoted(std::string_view word, QuotedStatement kind) {
-        return add({word, WordClass::QUOTED, {}, {}, kind});
     }
 
     std::vector<Entry> words_;

@@ -1,34 +1,15 @@
 #pragma once
-// What the dispatcher does with a statement word, found with one hash lookup: the words
-// it compares by name (!ENDIF, !IF, the quoted-operand statements, the data statements,
-// the stack macros), every row of the instruction table and every named statement. No
-// word is in two of these groups, so one lookup gives the same answer as trying them in
-// the dispatcher's order.
+// What the dispatcher does with a statement word, found with one hash lookup over the
+// statement words (source/statement_words.h) and every row of the instruction table. No
+// word is in two groups, so one lookup gives the same answer as trying them in the
+// dispatcher's order.
 
-#include "encode/instruction_table.h"
-#include "macros/macros.h"
-#include "source/named_statements.h"
+#include "source/statement_words.h"
 
 #include <cstdint>
 #include <string_view>
 
 namespace quendrix {
-
-enum class WordClass : std::uint8_t { END_IF, IF, QUOTED, DATA, STACK, INSTRUCTION, NAMED };
-
-// The statements whose operand is a quoted text (WordClass::QUOTED). !INCRAW stands for
-// every word that begins with it: the character after it is the size letter.
-enum class QuotedStatement : std::uint8_t { CSTRING, INCLUDE, PSTRING, STRING, INCRAW };
-
-struct StatementWord {
-    std::string_view word;
-    WordClass word_class;
-    DataSize data_size = DataSize::BYTE;              // DATA
-    StackMacro stack_macro = StackMacro::PUSH;        // STACK
-    QuotedStatement quoted = QuotedStatement::STRING; // QUOTED
-    const InstructionEntry* instruction = nullptr;    // INSTRUCTION
-    StatementHandler handler = nullptr;               // NAMED
-};
 
 // A statement word packed into two numbers, its first byte lowest, as the dispatcher builds
 // it while it upper-cases the word: no statement word is longer than 16 characters, so a

@@ -11,9 +11,8 @@ namespace quendrix {
 void reset_register_aliases(AssemblyContext& ctx) {
     for (int i = 0; i < RegisterAliasTable::SIZE; ++i)
         ctx.register_aliases[i].clear();
-    ctx.register_aliases[3] = "SP";
-    ctx.register_aliases[4] = "GP";
-    ctx.register_aliases[31] = "LP";
+    for (const DefaultAlias& alias : DEFAULT_ALIASES)
+        ctx.register_aliases[alias.reg] = alias.name;
 }
 
 namespace {

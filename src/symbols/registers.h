@@ -18,7 +18,14 @@ inline constexpr SystemRegister SYSTEM_REGISTERS[] = {
     {"FEPSW", 3}, {"ECR", 4},    {"PSW", 5},  {"PIR", 6},   {"TKCW", 7},
 };
 
-// Empties every alias, then gives SP, GP and LP to registers 3, 4 and 31.
+// The aliases that every run starts with; the disassembler writes these registers by them.
+struct DefaultAlias {
+    int reg;
+    const char* name;
+};
+inline constexpr DefaultAlias DEFAULT_ALIASES[] = {{3, "SP"}, {4, "GP"}, {31, "LP"}};
+
+// Empties every alias, then gives each register of DEFAULT_ALIASES its alias.
 void reset_register_aliases(AssemblyContext& ctx);
 
 // Any general register form: aliases first, then "R" or "$" and a number.

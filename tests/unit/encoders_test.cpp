@@ -2,6 +2,10 @@
 
 #include "core/messages.h"
 #include "encode/encoders.h"
+#include "encode/field_map.h"
+#include "encode/instruction.h"
+#include "encode/instruction_rows.h"
+#include "source/lexed_line.h"
 #include "source/statement_index.h"
 #include "test_context.h"
 
@@ -98,6 +102,10 @@ INSTANTIATE_TEST_SUITE_P(
                       Encoding{"STSR", {"R5", "PSW"}, {}, msg::EXPECTED_SYSTEM_REGISTER},
                       Encoding{"TRAP", {"32"}, {}, msg::IMMEDIATE_OUT_OF_RANGE},
                       Encoding{"TRAP", {}, {}, msg::WRONG_OPERAND_COUNT},
+                      Encoding{"TRAP", {"R1"}, {}, msg::UNKNOWN_IDENTIFIER},
+                      Encoding{"ST.W", {"X", "32768[R5]"}, {}, msg::IMMEDIATE_OUT_OF_RANGE},
+                      Encoding{"LD.W", {"0[R1]", "X"}, {}, msg::EXPECTED_REGISTER},
+                      Encoding{"STSR", {"X", "Y"}, {}, msg::EXPECTED_SYSTEM_REGISTER},
                       Encoding{"XB", {"R1", "R2"}, {}, msg::WRONG_OPERAND_COUNT}));
 
 TEST(Encoders, VirtualBoyRowsNeedTheOptionBeforeAnyOperandCheck) {
@@ -107,6 +115,79 @@ TEST(Encoders, VirtualBoyRowsNeedTheOptionBeforeAnyOperandCheck) {
     ASSERT_NE(xb, nullptr);
     EXPECT_STREQ(assemble_instruction(t.ctx, t.operands, *xb->instruction), msg::VB_WITHOUT_OPTION);
     EXPECT_EQ(t.bytes(), Bytes{});
+}
+
+// The instruction value keeps, for each operand, what it is and where it stood in the line.
+TEST(InstructionValue, OperandsAreTypedAndKeepTheirPlaceInTheLine) {
+    TestContext t;
+    t.ctx.vb = true;
+    struct Case {
+        const char* line;
+        std::vector<Operand> expected; // text as the column; value and reg as classified
+    } cases[] = {
+        {"\tadd  -3,r7",
+         {{nullptr, -3, OperandKind::IMMEDIATE, 0, 3}, {nullptr, 0, OperandKind::REG2, 7, 2}}},
+        {"mov r1,  r2",
+         {{nullptr, 0, OperandKind::REG1, 1, 2}, {nullptr, 0, OperandKind::REG2, 2, 2}}},
+        {"st.h r6, -2[sp]",
+         {{nullptr, 0, OperandKind::REG2, 6, 2}, {nullptr, -2, OperandKind::MEMORY, 3, 6}}},
+        {"movhi 0x1234, r0, r5",
+         {{nullptr, 0x1234, OperandKind::CONSTANT, 0, 6},
+          {nullptr, 0, OperandKind::REG1, 0, 2},
+          {nullptr, 0, OperandKind::REG2, 5, 2}}},
+        {"stsr psw, r9",
+         {{nullptr, 0, OperandKind::SYSTEM_REGISTER, 5, 3}, {nullptr, 0, OperandKind::REG2, 9, 2}}},
+    };
+    const std::size_t columns[][3] = {{5, 9}, {4, 9}, {5, 9}, {6, 14, 18}, {5, 10}};
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        std::vector<char> buffer(std::strlen(cases[c].line) + 1 + LINE_SLACK, '\0');
+        std::strcpy(buffer.data(), cases[c].line);
+        LexedLine line;
+        lex_line(buffer.data(), line);
+        ASSERT_EQ(line.operand_state, LexedLine::Operands::SPLIT) << cases[c].line;
+        const InstructionEntry& row = line.known->word_class == WordClass::INSTRUCTION
+                                          ? *line.known->instruction
+                                          : named_instruction("STSR");
+        Instruction value;
+        ASSERT_EQ(classify_operands(t.ctx, line.operands, row, value), nullptr) << cases[c].line;
+        EXPECT_EQ(value.row, &row);
+        for (std::size_t i = 0; i < cases[c].expected.size(); ++i) {
+            const Operand& want = cases[c].expected[i];
+            const Operand& got = value.operands[i];
+            EXPECT_EQ(got.kind, want.kind) << cases[c].line << " operand " << i;
+            EXPECT_EQ(got.value, want.value) << cases[c].line << " operand " << i;
+            EXPECT_EQ(got.reg, want.reg) << cases[c].line << " operand " << i;
+            EXPECT_EQ(static_cast<std::size_t>(got.text - buffer.data()), columns[c][i])
+                << cases[c].line << " operand " << i;
+            EXPECT_EQ(got.length, want.length) << cases[c].line << " operand " << i;
+        }
+    }
+}
+
+// The immediate field of each width takes a value and gives it back, as the encoder and
+// the decoder use it.
+TEST(FieldMap, ImmediatesGoWhereTheirWidthSaysAndComeBack) {
+    struct Case {
+        ImmediateField field;
+        std::int32_t value;
+        std::uint32_t word; // first halfword in bits 0-15
+    } cases[] = {
+        {{ImmediateKind::SIGNED, 5}, -1, 0x0000001F},
+        {{ImmediateKind::UNSIGNED, 5}, 31, 0x0000001F},
+        {{ImmediateKind::SIGNED, 9}, -256, 0x00000100},
+        {{ImmediateKind::SIGNED, 16}, -2, 0xFFFE0000},
+        {{ImmediateKind::UNSIGNED, 16}, 0xABCD, 0xABCD0000},
+        {{ImmediateKind::SIGNED, 26}, 0x10000, 0x00000001},
+        {{ImmediateKind::SIGNED, 26}, -2, 0xFFFE03FF},
+        {{ImmediateKind::SIGNED, 26}, -0x2000000, 0x00000200},
+    };
+    for (const Case& c : cases) {
+        const auto placed =
+            fields::place_immediate(c.field.bits, static_cast<std::uint32_t>(c.value));
+        EXPECT_EQ(placed, c.word) << int{c.field.bits} << " " << c.value;
+        EXPECT_EQ(placed & ~fields::immediate_mask(c.field.bits), 0u) << int{c.field.bits};
+        EXPECT_EQ(fields::read_immediate(c.field, placed), c.value) << int{c.field.bits};
+    }
 }
 
 } // namespace

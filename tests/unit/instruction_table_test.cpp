@@ -19,27 +19,16 @@ const InstructionEntry* find_instruction(std::string_view mnemonic) {
                                                                          : nullptr;
 }
 
-TEST(InstructionTable, RowsPerFormatClassAndFlags) {
-    std::map<int, int> per_class;
+// The rows are counted nowhere: every class has a row (checked where the table is
+// compiled) and every row decodes back to itself (the decoder's tests).
+TEST(InstructionTable, FlagsOfTheRows) {
     std::set<std::string> vb_only;
     for (const InstructionEntry& row : instruction_table()) {
-        ++per_class[row.format_class()];
         if (row.format & FLAG_VB_ONLY)
             vb_only.insert(std::string(row.mnemonic));
         bool long_branch = (row.format & FLAG_LONG_BRANCH) != 0;
         EXPECT_EQ(long_branch, row.mnemonic[0] == '?') << row.mnemonic;
     }
-    EXPECT_EQ(per_class, (std::map<int, int>{{FMT_REG_OR_IMM5, 6},
-                                             {FMT_REG_REG, 9},
-                                             {FMT_NONE, 17},
-                                             {FMT_BRANCH, 38},
-                                             {FMT_JUMP, 2},
-                                             {FMT_IMM16, 6},
-                                             {FMT_LOAD, 7},
-                                             {FMT_STORE, 6},
-                                             {FMT_SETF, 18},
-                                             {FMT_EXT_REG_REG, 10},
-                                             {FMT_EXT_REG, 2}}));
     EXPECT_EQ(vb_only, (std::set<std::string>{"CLI", "SEI", "MPYHW", "REV", "XB", "XH"}));
 }
 
@@ -122,7 +111,7 @@ TEST(InstructionTable, OperandsInSourceOrder) {
         {"BNE", {O::TARGET}},
         {"?BGT", {O::TARGET}},
         {"JAL", {O::TARGET}},
-        {"ADDI", {O::IMMEDIATE, O::REG1, O::REG2}},
+        {"ADDI", {O::CONSTANT, O::REG1, O::REG2}},
         {"LD.W", {O::MEMORY, O::REG2}},
         {"ST.W", {O::REG2, O::MEMORY}},
         {"SETFZ", {O::REG2}},

@@ -1,7 +1,6 @@
 // The one lookup of statement words: every word that the dispatcher knows, by its group.
 
 #include "encode/instruction_table.h"
-#include "source/named_statements.h"
 #include "source/statement_index.h"
 
 #include <gtest/gtest.h>
@@ -24,12 +23,12 @@ TEST(StatementIndex, EveryInstructionRowIsFoundByItsOwnMnemonic) {
     }
 }
 
-TEST(StatementIndex, EveryNamedStatementIsFoundWithItsHandler) {
-    for (const NamedStatement& named : named_statements()) {
-        const StatementWord* found = find(named.word);
-        ASSERT_NE(found, nullptr) << named.word;
-        EXPECT_EQ(found->word_class, WordClass::NAMED) << named.word;
-        EXPECT_EQ(found->handler, named.handler) << named.word;
+TEST(StatementIndex, EveryStatementWordIsFoundWithItsEntry) {
+    for (const StatementWord& word : statement_words()) {
+        const StatementWord* found = find(word.word);
+        ASSERT_NE(found, nullptr) << word.word;
+        EXPECT_EQ(found->word_class, word.word_class) << word.word;
+        EXPECT_EQ(found->handler, word.handler) << word.word;
     }
 }
 
