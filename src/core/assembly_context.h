@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace quendrix {
 
@@ -85,7 +86,7 @@ inline void emit_word(AssemblyContext& ctx, std::uint32_t v) {
     emit_half(ctx, v & 0xFFFF);
     emit_half(ctx, v >> 16);
 }
-void emit_text(AssemblyContext& ctx, const char* text);
+void emit_text(AssemblyContext& ctx, std::string_view text);
 // Copies an open input stream to its end into the output, in blocks of at most 256 bytes.
 void copy_file_to_output(AssemblyContext& ctx, InputFile& stream);
 

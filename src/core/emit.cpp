@@ -1,13 +1,10 @@
 #include "core/assembly_context.h"
 
-#include <cstring>
-
 namespace quendrix {
 
-void emit_text(AssemblyContext& ctx, const char* text) {
-    std::size_t length = std::strlen(text);
-    ctx.output.write(reinterpret_cast<const std::uint8_t*>(text), length);
-    ctx.PC += static_cast<std::uint32_t>(length);
+void emit_text(AssemblyContext& ctx, std::string_view text) {
+    ctx.output.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    ctx.PC += static_cast<std::uint32_t>(text.size());
 }
 
 void copy_file_to_output(AssemblyContext& ctx, InputFile& stream) {
