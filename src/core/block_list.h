@@ -7,14 +7,14 @@
 // stays valid and growing copies nothing. A store that has filled its first block is
 // large: its further blocks ask for huge pages (core/zeroed_memory.h).
 
+#include "core/zeroed_memory.h"
+
 #include <cstddef>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "core/zeroed_memory.h"
 
 namespace quendrix {
 

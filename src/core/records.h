@@ -29,8 +29,8 @@ inline constexpr std::size_t LINE_SLACK = 32;
 // defined, on which those references wait.
 struct Identifier {
     std::int32_t value;
-    std::uint32_t
-        waiting; // the newest forward reference waiting for the value: fixup number + 1, 0 for none
+    // The newest forward reference waiting for the value: its fixup number + 1; 0 for none.
+    std::uint32_t waiting;
     std::uint8_t length; // of the name
     bool defined;
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
@@ -47,9 +47,9 @@ enum class FixupKind : std::uint8_t {
 struct Fixup {
     std::uint64_t file_offset; // output position of the first placeholder byte
     std::uint32_t pc;          // PC at that byte
-    std::uint32_t target;      // the identifier's record (IdentifierTable::place)
-    std::uint32_t
-        next; // the next older fixup waiting on the same identifier: number + 1, 0 for none
+    std::uint32_t target;      // the identifier's record, as IdentifierTable::reference gave it
+    // The next older fixup waiting on the same identifier: its number + 1; 0 for none.
+    std::uint32_t next;
     FixupKind kind;
     std::uint8_t code;    // BRANCH and JUMP: see FixupKind; 0 for the others
     bool applied = false; // written over its placeholder when the identifier was defined

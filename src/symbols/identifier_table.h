@@ -4,8 +4,10 @@
 //
 // The index is an open-addressing hash table of (hash, record place) slots, kept at most
 // three quarters full, so a lookup costs the same whatever the number of identifiers: one
-// slot or a few neighbours, mostly in the same cache line, then one record. Each record is followed by its name; records lie one
-// after the other in blocks (core/block_list.h), so their addresses never change.
+// slot or a few neighbours, mostly in the same cache line, then one record. Each record is
+// followed by its name; records lie one after the other in blocks (core/block_list.h), so
+// their addresses never change. A name that forward references use before its definition
+// has a record, not yet defined, that lookups pass over until the definition takes it.
 //
 #include "core/block_list.h"
 #include "core/records.h"
