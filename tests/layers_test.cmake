@@ -14,11 +14,12 @@
 set(LAYERS
   # The basic records, the message texts, the small text helpers, the fatal error, and the
   # blocks of memory that the stores grow in: they use nothing of the project.
-  "basics: core/records.h core/messages.h core/text.* core/fatal.h core/block_list.h"
+  "basics: core/records.h core/messages.h core/text.* core/fatal.h core/block_list.h
+           core/zeroed_memory.*"
   # The stores: the identifier and alias tables, the output image, input files, the fixup
-  # names.
+  # records.
   "stores: symbols/identifier_table.* symbols/register_alias_table.* core/output_image.*
-           core/input_file.* core/text_arena.h"
+           core/input_file.* core/fixup_list.h"
   # The context that holds the stores, with the output helpers and align_pc.
   "context: core/assembly_context.h core/emit.cpp"
   # Error reporting: the one header of driver/ that the layers above it may include.

@@ -3,14 +3,14 @@
 //
 // Layers (tests/layers_test.cmake): core/ holds the three at the bottom. The basics
 // (records.h, messages.h, text.h, fatal.h, block_list.h) use nothing of the project; the
-// stores (output_image.h, input_file.h, text_arena.h, and the identifier and alias tables
+// stores (output_image.h, input_file.h, fixup_list.h, and the identifier and alias tables
 // of symbols/) use the basics; this context holds the stores. Every layer above uses it.
 
 #include "core/block_list.h"
+#include "core/fixup_list.h"
 #include "core/input_file.h"
 #include "core/output_image.h"
 #include "core/records.h"
-#include "core/text_arena.h"
 #include "symbols/identifier_table.h"
 #include "symbols/register_alias_table.h"
 
@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 namespace quendrix {
 
@@ -58,8 +59,7 @@ struct AssemblyContext {
     int port_select = 0;
     std::uint32_t reserve_counter = 0;
 
-    BlockList<Fixup> fixups; // in order of creation; the newest is the last
-    TextArena fixup_names;
+    FixupList fixups;
     RegisterAliasTable register_aliases;
     ConditionalStack conditionals;
     int include_depth = 0;
@@ -86,9 +86,22 @@ inline void emit_word(AssemblyContext& ctx, std::uint32_t v) {
     emit_half(ctx, v & 0xFFFF);
     emit_half(ctx, v >> 16);
 }
-void emit_text(AssemblyContext& ctx, const char* text);
+void emit_text(AssemblyContext& ctx, std::string_view text);
 // Copies an open input stream to its end into the output, in blocks of at most 256 bytes.
 void copy_file_to_output(AssemblyContext& ctx, InputFile& stream);
+
+// An identifier's value will not change any more: the references that wait on it are
+// written when the line has been assembled.
+inline void value_is_final(AssemblyContext& ctx, Identifier& identifier) {
+    if (identifier.waiting != 0)
+        ctx.fixups.settled.push_back(&identifier);
+}
+// Clears the label-pending flag: the label keeps its value from here on.
+inline void end_label_pending(AssemblyContext& ctx) {
+    ctx.label_pending = false;
+    if (Identifier* newest = ctx.identifiers.newest())
+        value_is_final(ctx, *newest);
+}
 
 // The work of align_pc when there is any.
 void pad_and_settle(AssemblyContext& ctx, std::uint32_t mask);

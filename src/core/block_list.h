@@ -4,10 +4,12 @@
 //
 // ZeroedArray is a zero-filled array whose size is fixed when it is made. BlockList is a
 // growing list of records in blocks of BLOCK_BYTES that never move, so a record's address
-// stays valid and growing copies nothing.
+// stays valid and growing copies nothing. A store that has filled its first block is
+// large: its further blocks ask for huge pages (core/zeroed_memory.h).
+
+#include "core/zeroed_memory.h"
 
 #include <cstddef>
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -27,19 +29,19 @@ template <typename T> class ZeroedArray {
   public:
     ZeroedArray() = default;
     // Throws std::bad_alloc when there is no memory for it.
-    explicit ZeroedArray(std::size_t count)
-        : items_(static_cast<T*>(std::calloc(count, sizeof(T)))), count_(count) {
-        if (items_ == nullptr && count > 0)
-            throw std::bad_alloc();
-    }
-    ~ZeroedArray() { std::free(items_); }
+    explicit ZeroedArray(std::size_t count, bool huge_pages = false)
+        : items_(static_cast<T*>(allocate_zeroed(count * sizeof(T), huge_pages))), count_(count),
+          huge_pages_(huge_pages) {}
+    ~ZeroedArray() { release_zeroed(items_, count_ * sizeof(T), huge_pages_); }
     ZeroedArray(ZeroedArray&& other) noexcept
-        : items_(std::exchange(other.items_, nullptr)), count_(std::exchange(other.count_, 0)) {}
+        : items_(std::exchange(other.items_, nullptr)), count_(std::exchange(other.count_, 0)),
+          huge_pages_(other.huge_pages_) {}
     ZeroedArray& operator=(ZeroedArray&& other) noexcept {
         if (this != &other) {
-            std::free(items_);
+            release_zeroed(items_, count_ * sizeof(T), huge_pages_);
             items_ = std::exchange(other.items_, nullptr);
             count_ = std::exchange(other.count_, 0);
+            huge_pages_ = other.huge_pages_;
         }
         return *this;
     }
@@ -56,6 +58,7 @@ template <typename T> class ZeroedArray {
   private:
     T* items_ = nullptr;
     std::size_t count_ = 0;
+    bool huge_pages_ = false;
 };
 
 template <typename T> class BlockList {
@@ -71,7 +74,7 @@ template <typename T> class BlockList {
     // Appends a record; throws std::bad_alloc when no memory is left.
     T& push_back(const T& record) {
         if (size_ == blocks_.size() * PER_BLOCK)
-            blocks_.emplace_back(PER_BLOCK);
+            blocks_.emplace_back(PER_BLOCK, !blocks_.empty());
         T& added = (*this)[size_++];
         added = record;
         return added;

@@ -1,13 +1,10 @@
 #include "core/assembly_context.h"
 
-#include <cstring>
-
 namespace quendrix {
 
-void emit_text(AssemblyContext& ctx, const char* text) {
-    std::size_t length = std::strlen(text);
-    ctx.output.write(reinterpret_cast<const std::uint8_t*>(text), length);
-    ctx.PC += static_cast<std::uint32_t>(length);
+void emit_text(AssemblyContext& ctx, std::string_view text) {
+    ctx.output.write(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+    ctx.PC += static_cast<std::uint32_t>(text.size());
 }
 
 void copy_file_to_output(AssemblyContext& ctx, InputFile& stream) {
@@ -27,7 +24,7 @@ void pad_and_settle(AssemblyContext& ctx, std::uint32_t mask) {
     if (ctx.label_pending) {
         if (Identifier* newest = ctx.identifiers.newest())
             newest->value = static_cast<std::int32_t>(ctx.PC);
-        ctx.label_pending = false;
+        end_label_pending(ctx);
     }
 }
 

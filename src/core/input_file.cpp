@@ -17,6 +17,7 @@ std::unique_ptr<InputFile> InputFile::open(const char* name) {
     std::FILE* file = std::fopen(name, "rb");
     if (file == nullptr)
         return nullptr;
+    std::setvbuf(file, nullptr, _IONBF, 0);
     std::error_code error;
     std::optional<std::uint64_t> size;
     if (std::filesystem::is_regular_file(name, error))
@@ -24,8 +25,12 @@ std::unique_ptr<InputFile> InputFile::open(const char* name) {
             size = bytes;
     std::unique_ptr<InputFile> input(new InputFile(file, size));
     // A directory opens on some systems but fails on the first read: refuse it here.
-    if (!input->refill() && std::ferror(file))
-        return nullptr;
+    input->first_byte_ = std::fgetc(file);
+    if (input->first_byte_ == EOF) {
+        if (std::ferror(file))
+            return nullptr;
+        input->exhausted_ = true;
+    }
     return input;
 }
 
@@ -33,29 +38,30 @@ InputFile::~InputFile() {
     std::fclose(file_);
 }
 
-bool InputFile::refill() {
-    if (exhausted_)
-        return false;
-    next_ = 0;
-    end_ = std::fread(buffer_.get(), 1, BUFFER_SIZE, file_);
-    if (end_ == 0)
+std::size_t InputFile::read_file(unsigned char* into, std::size_t capacity) {
+    if (exhausted_ || capacity == 0)
+        return 0;
+    std::size_t got = 0;
+    if (first_byte_ != EOF) {
+        into[got++] = static_cast<unsigned char>(first_byte_);
+        first_byte_ = EOF;
+    }
+    const std::size_t more = std::fread(into + got, 1, capacity - got, file_);
+    if (more == 0 && got < capacity)
         exhausted_ = true; // the end of the file, or a read error: both end the input
-    return end_ > 0;
+    return got + more;
 }
 
 std::size_t InputFile::read(unsigned char* into, std::size_t capacity) {
-    if (next_ == end_ && capacity >= BUFFER_SIZE) {
-        // A large read goes straight into the caller's memory.
-        if (exhausted_)
-            return 0;
-        const std::size_t got = std::fread(into, 1, capacity, file_);
-        if (got == 0)
-            exhausted_ = true;
-        return got;
+    if (next_ == end_) {
+        if (capacity >= DIRECT_READ)
+            return read_file(into, capacity);
+        if (!buffer_)
+            buffer_ = std::make_unique_for_overwrite<unsigned char[]>(BUFFER_SIZE);
+        next_ = 0;
+        end_ = read_file(buffer_.get(), BUFFER_SIZE);
     }
-    if (next_ == end_ && !refill())
-        return 0;
-    std::size_t count = std::min(capacity, end_ - next_);
+    const std::size_t count = std::min(capacity, end_ - next_);
     std::memcpy(into, buffer_.get() + next_, count);
     next_ += count;
     return count;

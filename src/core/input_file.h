@@ -1,5 +1,6 @@
 #pragma once
-// Reading input files (sources, raw inclusions, template ROMs) through one buffer.
+// Reading input files (sources, raw inclusions, template ROMs). A large read goes from the
+// system straight into the caller's memory; small reads share a buffer of the file's own.
 
 #include <cstdint>
 #include <cstdio>
@@ -33,14 +34,19 @@ class InputFile {
   private:
     InputFile(std::FILE* file, std::optional<std::uint64_t> regular_size)
         : file_(file), regular_size_(regular_size) {}
-    bool refill();
+    // Reads from the system, after the byte that opening the file read.
+    std::size_t read_file(unsigned char* into, std::size_t capacity);
 
-    std::FILE* file_;
-    std::optional<std::uint64_t> regular_size_;
+    // Reads of at least this many bytes go straight into the caller's memory.
+    static constexpr std::size_t DIRECT_READ = 4096;
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
-    // Not cleared: only the bytes a read stores are ever read back.
-    std::unique_ptr<unsigned char[]> buffer_ =
-        std::make_unique_for_overwrite<unsigned char[]>(BUFFER_SIZE);
+
+    std::FILE* file_; // without a buffer of its own
+    std::optional<std::uint64_t> regular_size_;
+    int first_byte_ = EOF; // read to test the file, not handed out yet
+    // For small reads; made at the first. Not cleared: only the bytes a read stores are
+    // ever read back.
+    std::unique_ptr<unsigned char[]> buffer_;
     std::size_t next_ = 0;
     std::size_t end_ = 0;
     bool exhausted_ = false;

@@ -11,7 +11,7 @@ void OutputImage::select_page(std::uint64_t index) {
     if (page == nullptr) {
         constexpr std::size_t PAGES_PER_BLOCK = BLOCK_BYTES / PAGE_SIZE;
         if (pages_left_ == 0) {
-            page_blocks_.emplace_back(BLOCK_BYTES); // zero-filled
+            page_blocks_.emplace_back(BLOCK_BYTES, !page_blocks_.empty()); // zero-filled
             pages_left_ = PAGES_PER_BLOCK;
         }
         page = page_blocks_.back().begin() + (PAGES_PER_BLOCK - pages_left_) * PAGE_SIZE;

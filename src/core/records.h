@@ -25,9 +25,14 @@ inline constexpr std::size_t LINE_SLACK = 32;
 
 // An identifier's record. Its qualified name (upper case, terminated) is stored right
 // after the record by the identifier table, so a record takes only the room its name needs.
+// A name that forward references use before it is defined has a record too, not yet
+// defined, on which those references wait.
 struct Identifier {
     std::int32_t value;
+    // The newest forward reference waiting for the value: its fixup number + 1; 0 for none.
+    std::uint32_t waiting;
     std::uint8_t length; // of the name
+    bool defined;
     const char* name() const { return reinterpret_cast<const char*>(this + 1); }
 };
 
@@ -42,11 +47,12 @@ enum class FixupKind : std::uint8_t {
 struct Fixup {
     std::uint64_t file_offset; // output position of the first placeholder byte
     std::uint32_t pc;          // PC at that byte
-    std::uint32_t name_hash;   // hash_name of the name, for the lookup at the end
-    std::uint32_t name;        // the qualified name's place in the run's fixup name arena
+    std::uint32_t target;      // the identifier's record, as IdentifierTable::reference gave it
+    // The next older fixup waiting on the same identifier: its number + 1; 0 for none.
+    std::uint32_t next;
     FixupKind kind;
-    std::uint8_t code; // BRANCH and JUMP: see FixupKind; 0 for the others
-    std::uint8_t name_length;
+    std::uint8_t code;    // BRANCH and JUMP: see FixupKind; 0 for the others
+    bool applied = false; // written over its placeholder when the identifier was defined
 };
 
 // The operands of the current statement; the texts point into the line buffer. The

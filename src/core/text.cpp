@@ -5,9 +5,13 @@
 namespace quendrix {
 
 void strip_trailing_blanks(char* text) {
-    std::size_t length = std::strlen(text);
+    strip_trailing_blanks(text, std::strlen(text));
+}
+
+std::size_t strip_trailing_blanks(char* text, std::size_t length) {
     while (length > 0 && is_blank(text[length - 1]))
         text[--length] = '\0';
+    return length;
 }
 
 void upcase_text(char* text) {
@@ -15,7 +19,7 @@ void upcase_text(char* text) {
         *text = upcase(*text);
 }
 
-char* next_upcased_operand(char* text) {
+char* next_upcased_operand(char* text, char*& end) {
     bool cutting = true;
     for (char* p = text;; ++p) {
         const char c = *p;
@@ -23,11 +27,13 @@ char* next_upcased_operand(char* text) {
             if (is_lower(c))
                 *p = upcase(c);
         } else if (c == '\0') {
+            end = p;
             return nullptr;
         } else if (cutting && c == ';') {
             cutting = false;
         } else if (cutting && c == ',') {
             *p = '\0';
+            end = p;
             return skip_blanks(p + 1);
         }
     }

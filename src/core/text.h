@@ -2,6 +2,8 @@
 // The small text operations that every layer may use: blanks, digits, upper case, and the
 // walk over a comma-separated operand list. They know nothing of the assembly state.
 
+#include <cstddef>
+
 namespace quendrix {
 
 // A blank is a space or a tab, nothing else.
@@ -27,12 +29,15 @@ inline char* skip_blanks(char* text) {
 }
 // Removes the blanks at the end of the text, in place.
 void strip_trailing_blanks(char* text);
+// The same for a text of `length` characters; returns the length without them.
+std::size_t strip_trailing_blanks(char* text, std::size_t length);
 // Upper-cases the text in place.
 void upcase_text(char* text);
 // Upper-cases the first operand of a comma-separated list up to its comma, which is cut,
 // or up to the end of the text, and returns where the next operand starts, or nullptr
 // when this one was the last. After a ';' nothing is cut: the rest of the text is
-// upper-cased as part of this operand.
-char* next_upcased_operand(char* text);
+// upper-cased as part of this operand. `end` is set to where the operand ends, at its cut
+// comma or at the end of the text.
+char* next_upcased_operand(char* text, char*& end);
 
 } // namespace quendrix

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <span>
-#include <system_error>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace quendrix {
@@ -114,7 +114,10 @@ int run(int argc, char** argv, std::FILE* out, std::FILE* err) {
         assemble_file(ctx, source, std::move(main_file));
         resolve_fixups(ctx);
     });
-    // Whatever was assembled is kept, also after a fatal error.
+    // Whatever was assembled is kept, also after a fatal error; without the pass at the end
+    // the forward references keep their placeholders.
+    if (status != 0)
+        take_back_fixups(ctx);
     if (output && !write_output(ctx, std::move(output))) {
         report_formatted(ctx, "%s\n", msg::WRITE_FAILED);
         status = 1;

@@ -64,14 +64,14 @@ void emit_inverted_branch(AssemblyContext& ctx, std::uint32_t code) {
 const char* assemble_branch(AssemblyContext& ctx, const Instruction& instruction) {
     const InstructionEntry& entry = *instruction.row;
     const std::uint32_t code = entry.value;
-    const char* target = instruction.operands[0].text;
+    const Operand& target = instruction.operands[0];
     const bool is_jump = entry.format_class() == FMT_JUMP;
     const bool is_long = (entry.format & FLAG_LONG_BRANCH) != 0;
 
     // Qualified and hashed once, for the lookup and, when the name is not defined yet, for
     // the fixup: a later scope label must not change the target.
     QualifiedName name;
-    if (const char* message = qualify_name(ctx, target, name))
+    if (const char* message = qualify_name(ctx, {target.text, target.length}, name))
         return message;
     const std::uint32_t hash = hash_name(name.view());
     if (Identifier* known = ctx.identifiers.find(name.view(), hash)) {

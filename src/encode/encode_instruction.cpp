@@ -40,12 +40,15 @@ const char* general_register(const AssemblyContext& ctx, const char* text, Opera
     return nullptr;
 }
 
-// Splits "displacement[register]"; writes terminators at the brackets.
+// Splits "displacement[register]" at the first '[' and the first ']', which must come in
+// that order; writes terminators at the brackets.
 const char* displacement_and_base(AssemblyContext& ctx, char* text, const ImmediateField& field,
                                   Operand& op) {
-    char* open = std::strchr(text, '[');
-    char* close = std::strchr(text, ']');
-    if (open == nullptr || close == nullptr || close < open)
+    auto* close = static_cast<char*>(std::memchr(text, ']', op.length));
+    if (close == nullptr)
+        return msg::EXPECTED_DISPLACEMENT;
+    auto* open = static_cast<char*>(std::memchr(text, '[', static_cast<std::size_t>(close - text)));
+    if (open == nullptr)
         return msg::EXPECTED_DISPLACEMENT;
     *open = '\0';
     *close = '\0';
@@ -56,7 +59,7 @@ const char* displacement_and_base(AssemblyContext& ctx, char* text, const Immedi
 
 // "[reg]" or "reg"; the closing bracket is cut.
 const char* indirect_register(const AssemblyContext& ctx, char* text, Operand& op) {
-    const std::size_t length = std::strlen(text);
+    const std::size_t length = op.length;
     if (length >= 2 && text[0] == '[' && text[length - 1] == ']') {
         text[length - 1] = '\0';
         ++text;

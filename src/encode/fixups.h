@@ -1,5 +1,13 @@
 #pragma once
-// The forward references of a run: their store and the end-of-run pass that patches them.
+// The forward references of a run. A reference waits on its identifier's record (made for
+// the name when it is not defined yet) and is written over its placeholder when the
+// identifier's value is final, at the end of that line; the pass at the end of the run
+// reports the references that could not be written, newest first.
+//
+// Writing early must leave the same bytes as one pass at the end: a patch there comes
+// after every other write. So before the output is written over (a seek back in ROM
+// patching) the early patches are taken back, and from then on every patch waits for the
+// pass; a run that ends early takes them back too, as it has no pass.
 
 #include "core/assembly_context.h"
 
@@ -19,7 +27,20 @@ void add_fixup(AssemblyContext& ctx, std::string_view qualified_name, FixupKind 
 // in the output; the output position stays. A branch or jump that does not reach writes
 // nothing and returns its message.
 const char* apply_fixup(OutputImage& output, const Fixup& fixup, std::uint32_t value);
-// Patches every recorded forward reference, newest first.
+
+// Writes the references that wait on identifiers whose values have become final; the
+// dispatcher calls it after a line that made any final.
+void write_settled_fixups(AssemblyContext& ctx);
+inline void write_settled_fixups_if_any(AssemblyContext& ctx) {
+    if (!ctx.fixups.settled.empty())
+        write_settled_fixups(ctx);
+}
+// Called before the output position moves back over written bytes.
+void defer_fixups(AssemblyContext& ctx);
+// Puts the placeholders back over the patches written so far (a run that ends early).
+void take_back_fixups(AssemblyContext& ctx);
+// The end of the run: writes what still waits and reports, newest first, every reference
+// whose identifier was never defined or whose branch or jump does not reach.
 void resolve_fixups(AssemblyContext& ctx);
 
 } // namespace quendrix

@@ -22,7 +22,8 @@ constexpr const InstructionEntry& MOVHI = instruction_row("MOVHI");
 constexpr const InstructionEntry& OUT_H = instruction_row("OUT.H");
 
 // MOVHI/MOVEA with zero immediates that the fixup pass fills in at the end of the run.
-const char* emit_forward_load(AssemblyContext& ctx, const char* name_text, int reg1, int reg2) {
+const char* emit_forward_load(AssemblyContext& ctx, std::string_view name_text, int reg1,
+                              int reg2) {
     emit_half(ctx, words::with_registers(MOVHI, reg2, reg1));
     QualifiedName name;
     if (const char* message = qualify_name(ctx, name_text, name))
@@ -52,11 +53,11 @@ const char* load_constant(AssemblyContext& ctx, const OperandList& ops, LoadForm
         return msg::EXPECTED_REGISTER;
     const int reg2 = *target;
 
-    const bool looks_like_name = is_valid_identifier(ops.text[0]);
     std::int32_t v = 0;
     if (const char* message = evaluate_expression(ctx, ops.text[0], v)) {
-        if (message == msg::UNKNOWN_IDENTIFIER && looks_like_name)
-            return emit_forward_load(ctx, ops.text[0], reg1, reg2);
+        // Only a value that is one name, written alone, may be defined later.
+        if (message == msg::UNKNOWN_IDENTIFIER && is_valid_identifier(ops.text[0]))
+            return emit_forward_load(ctx, {ops.text[0], ops.length[0]}, reg1, reg2);
         return message;
     }
 

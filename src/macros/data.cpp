@@ -18,10 +18,11 @@ constexpr ImmediateField element_field(DataSize size) {
 }
 
 // A ?DW item that does not evaluate names an identifier defined later.
-const char* emit_forward_word(AssemblyContext& ctx, char* operand) {
-    strip_trailing_blanks(operand);
+const char* emit_forward_word(AssemblyContext& ctx, char* operand, char* end) {
+    const std::size_t length =
+        strip_trailing_blanks(operand, static_cast<std::size_t>(end - operand));
     QualifiedName name;
-    if (const char* message = qualify_name(ctx, operand, name))
+    if (const char* message = qualify_name(ctx, {operand, length}, name))
         return message;
     add_fixup(ctx, name.view(), FixupKind::WORD);
     emit_word(ctx, 0);
@@ -36,12 +37,13 @@ const char* assemble_data(AssemblyContext& ctx, DataSize size, char* operand_tex
     const ImmediateField element = element_field(size);
     align_pc(ctx, alignment_mask(size));
     for (char* operand = operand_text; operand != nullptr;) {
-        char* next = next_upcased_operand(operand);
+        char* end = nullptr;
+        char* next = next_upcased_operand(operand, end);
         std::int32_t v = 0;
         if (const char* message = evaluate_expression(ctx, operand, v)) {
             if (size != DataSize::WORD)
                 return message;
-            if (const char* failure = emit_forward_word(ctx, operand))
+            if (const char* failure = emit_forward_word(ctx, operand, end))
                 return failure;
         } else if (size == DataSize::WORD) {
             emit_word(ctx, static_cast<std::uint32_t>(v));

@@ -33,7 +33,8 @@ const char* assemble_stack_macro(AssemblyContext& ctx, StackMacro macro, char* o
     }
     std::uint32_t offset = 0;
     for (char* operand = operand_text; operand != nullptr;) {
-        char* next = next_upcased_operand(operand);
+        char* end = nullptr;
+        char* next = next_upcased_operand(operand, end);
         std::optional<int> reg = parse_register(ctx, operand);
         if (!reg)
             return msg::EXPECTED_REGISTER;

@@ -2,9 +2,20 @@
 
 #include "core/messages.h"
 #include "driver/report.h"
+#include "encode/fixups.h"
 #include "expr/expressions.h"
 
 namespace quendrix {
+namespace {
+
+// Moves the output position; patches written early cannot stay under bytes written later.
+void seek_back_or_forward(AssemblyContext& ctx, std::uint64_t position) {
+    if (position < ctx.output.size())
+        defer_fixups(ctx);
+    ctx.output.seek(position);
+}
+
+} // namespace
 
 const char* set_origin(AssemblyContext& ctx, const OperandList& ops) {
     if (ops.count != 1)
@@ -25,7 +36,7 @@ const char* seek_output(AssemblyContext& ctx, const OperandList& ops) {
     if (ctx.rom_patching) {
         // A negative offset cannot be sought: the position stays where it is.
         if (value >= 0)
-            ctx.output.seek(static_cast<std::uint64_t>(value));
+            seek_back_or_forward(ctx, static_cast<std::uint64_t>(value));
         return nullptr;
     }
     auto position = static_cast<std::int64_t>(ctx.output.position());
@@ -42,7 +53,7 @@ void load_template_rom(AssemblyContext& ctx, const std::string& file_name) {
         fatal_error(ctx, msg::CANT_OPEN_TEMPLATE);
     copy_file_to_output(ctx, *rom);
     ctx.PC = 0;
-    ctx.output.seek(0);
+    seek_back_or_forward(ctx, 0);
     ctx.rom_patching = true;
 }
 

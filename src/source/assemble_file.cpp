@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "driver/report.h"
 #include "encode/encoders.h"
+#include "encode/fixups.h"
 #include "macros/macros.h"
 #include "source/lexed_line.h"
 #include "source/operands.h"
@@ -33,6 +34,7 @@ void assemble_file(AssemblyContext& ctx, const std::string& name, std::unique_pt
             ++line_number;
             ctx.where = {name.c_str(), line_number};
             assemble_line(ctx, line);
+            write_settled_fixups_if_any(ctx);
         }
     }
     --ctx.include_depth;

@@ -3,7 +3,6 @@
 #include "source/byte_scan.h"
 
 #include <array>
-#include <cstring>
 
 namespace quendrix {
 
@@ -13,9 +12,10 @@ bool split_operands(OperandList& ops, char* text) {
         if (ops.count == MAX_OPERANDS)
             return true;
         char* operand = text;
-        text = next_upcased_operand(text);
+        char* end = nullptr;
+        text = next_upcased_operand(text, end);
         ops.text[ops.count] = operand;
-        ops.length[ops.count++] = static_cast<std::uint8_t>(std::strlen(operand));
+        ops.length[ops.count++] = static_cast<std::uint8_t>(end - operand);
     }
     return false;
 }

@@ -32,21 +32,22 @@ bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, const Sta
     if (known == nullptr || known->word_class != WordClass::QUOTED)
         return false; // the operand text now ends where the closing quote stood
     const char* text = operand_text + 1;
+    const std::string_view quoted(text, static_cast<std::size_t>(closing - text));
 
     switch (known->quoted) {
     case QuotedStatement::CSTRING:
-        emit_text(ctx, text);
+        emit_text(ctx, quoted);
         emit_byte(ctx, 0);
         break;
     case QuotedStatement::INCLUDE:
         include_source(ctx, text);
         break;
     case QuotedStatement::PSTRING:
-        emit_byte(ctx, static_cast<std::uint32_t>(std::strlen(text)));
-        emit_text(ctx, text);
+        emit_byte(ctx, static_cast<std::uint32_t>(quoted.size()));
+        emit_text(ctx, quoted);
         break;
     case QuotedStatement::STRING:
-        emit_text(ctx, text);
+        emit_text(ctx, quoted);
         break;
     case QuotedStatement::INCRAW:
         // The size letter follows the seven characters of !INCRAW.
@@ -55,7 +56,8 @@ bool assemble_quoted_statement(AssemblyContext& ctx, const char* word, const Sta
         break;
     }
     // A label before a quoted statement keeps the address of its first byte.
-    ctx.label_pending = false;
+    if (ctx.label_pending)
+        end_label_pending(ctx);
     return true;
 }
 

@@ -5,45 +5,52 @@
 
 namespace quendrix {
 
-Identifier* IdentifierTable::find(std::string_view qualified_name, std::uint32_t hash) {
-    if (slots_.empty())
-        return nullptr;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& slot = slots_[i];
-        if (slot.record == 0)
+Identifier* IdentifierTable::define(std::string_view qualified_name, std::int32_t value,
+                                    std::uint32_t hash) {
+    Slot& slot = slot_for_new(qualified_name, hash);
+    std::uint32_t place = slot.record - 1;
+    if (slot.record == 0) {
+        place = add(slot, qualified_name, hash, value, true);
+    } else {
+        Identifier& referenced = record(place);
+        if (referenced.defined)
             return nullptr;
-        if (slot.hash == hash)
-            if (Identifier* found = match(slot, qualified_name))
-                return found;
+        referenced.value = value;
+        referenced.defined = true;
     }
+    newest_ = place + 1;
+    ++count_;
+    return &record(place);
 }
 
-Identifier& IdentifierTable::add(std::string_view qualified_name, std::int32_t value,
-                                 std::uint32_t hash) {
-    if ((count_ + 1) * 2 > slots_.size())
-        grow_index();
+std::uint32_t IdentifierTable::reference(std::string_view qualified_name, std::uint32_t hash) {
+    Slot& slot = slot_for_new(qualified_name, hash);
+    if (slot.record != 0)
+        return slot.record - 1;
+    return add(slot, qualified_name, hash, 0, false);
+}
+
+std::uint32_t IdentifierTable::add(Slot& slot, std::string_view qualified_name, std::uint32_t hash,
+                                   std::int32_t value, bool defined) {
     // The record and its terminated name, in whole units.
     const std::size_t units =
         (sizeof(Identifier) + qualified_name.size() + 1 + sizeof(Unit) - 1) / sizeof(Unit);
     if (UNITS_PER_BLOCK - units_used_ < units) {
         if (record_blocks_.size() == MAX_RECORD_BLOCKS)
             throw std::bad_alloc(); // places no longer fit the index
-        record_blocks_.emplace_back(UNITS_PER_BLOCK);
+        record_blocks_.emplace_back(UNITS_PER_BLOCK, !record_blocks_.empty());
         units_used_ = 0;
     }
     const std::size_t place = (record_blocks_.size() - 1) * UNITS_PER_BLOCK + units_used_;
     units_used_ += units;
-    Identifier& added =
-        *new (&record(place)) Identifier{value, static_cast<std::uint8_t>(qualified_name.size())};
+    Identifier& added = *new (&record(place)) Identifier{
+        value, 0, static_cast<std::uint8_t>(qualified_name.size()), defined};
     char* name = reinterpret_cast<char*>(&added + 1);
     std::memcpy(name, qualified_name.data(), qualified_name.size());
     name[qualified_name.size()] = '\0';
-    newest_ = static_cast<std::uint32_t>(place + 1);
-    ++count_;
-
-    insert({hash, newest_});
-    return added;
+    ++records_;
+    slot = {hash, static_cast<std::uint32_t>(place + 1)};
+    return static_cast<std::uint32_t>(place);
 }
 
 void IdentifierTable::insert(const Slot& slot) {
@@ -56,7 +63,9 @@ void IdentifierTable::insert(const Slot& slot) {
 
 void IdentifierTable::grow_index() {
     ZeroedArray<Slot> old = std::move(slots_);
-    slots_ = ZeroedArray<Slot>(old.empty() ? 1024 : old.size() * 2);
+    const std::size_t count = old.empty() ? 1024 : old.size() * 2;
+    // The slots are taken at random all over the index: a large one is filled whole.
+    slots_ = ZeroedArray<Slot>(count, count * sizeof(Slot) >= HUGE_PAGE_BYTES);
     for (const Slot& slot : old)
         if (slot.record != 0)
             insert(slot);

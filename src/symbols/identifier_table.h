@@ -1,10 +1,13 @@
 #pragma once
-// Storage of the identifier table: records in definition order, indexed by qualified name.
+// Storage of the identifier table: records in the order they were made, indexed by
+// qualified name.
 //
 // The index is an open-addressing hash table of (hash, record place) slots, kept at most
-// half full, so a lookup costs the same whatever the number of identifiers: one slot or a
-// few neighbours, then one record. Each record is followed by its name; records lie one
-// after the other in blocks (core/block_list.h), so their addresses never change.
+// three quarters full, so a lookup costs the same whatever the number of identifiers: one
+// slot or a few neighbours, mostly in the same cache line, then one record. Each record is
+// followed by its name; records lie one after the other in blocks (core/block_list.h), so
+// their addresses never change. A name that forward references use before its definition
+// has a record, not yet defined, that lookups pass over until the definition takes it.
 //
 #include "core/block_list.h"
 #include "core/records.h"
@@ -71,17 +74,31 @@ inline std::uint32_t hash_name(std::string_view name) {
 
 class IdentifierTable {
   public:
-    // The record with exactly this qualified name, or none.
+    // The defined identifier with exactly this qualified name, or none.
     Identifier* find(std::string_view qualified_name) {
         return find(qualified_name, hash_name(qualified_name));
     }
     // The same, with the name's hash_name already known.
-    Identifier* find(std::string_view qualified_name, std::uint32_t hash);
-    // Adds a record under a name (at most MAX_NAME_LENGTH characters) that is not in the
-    // table yet, with its hash_name.
-    Identifier& add(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
+    Identifier* find(std::string_view qualified_name, std::uint32_t hash) {
+        if (slots_.empty())
+            return nullptr;
+        const Slot& slot = slot_of(qualified_name, hash);
+        if (slot.record == 0)
+            return nullptr;
+        Identifier& found = record(slot.record - 1);
+        return found.defined ? &found : nullptr;
+    }
+    // Defines a name (at most MAX_NAME_LENGTH characters) with its hash_name and value: its
+    // record, or none when the name is defined already. A record that forward references
+    // made for the name becomes the identifier, with what waits on it.
+    Identifier* define(std::string_view qualified_name, std::int32_t value, std::uint32_t hash);
+    // The record that a forward reference to a name waits on: the identifier, or a record
+    // not yet defined that its definition takes. Returns the record's place.
+    std::uint32_t reference(std::string_view qualified_name, std::uint32_t hash);
+    Identifier& at(std::uint32_t place) { return record(place); }
     // The identifier defined last, or none.
     Identifier* newest() { return newest_ == 0 ? nullptr : &record(newest_ - 1); }
+    // The number of identifiers defined.
     std::size_t size() const { return count_; }
 
   private:
@@ -104,22 +121,39 @@ class IdentifierTable {
         return *reinterpret_cast<const Identifier*>(
             record_blocks_[place / UNITS_PER_BLOCK].begin() + place % UNITS_PER_BLOCK);
     }
-    // Past half full the index grows into one twice as large.
+    // The slot that holds the name, or the free slot where it goes; the index is not empty.
+    Slot& slot_of(std::string_view qualified_name, std::uint32_t hash) {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots_[i];
+            if (slot.record == 0 || (slot.hash == hash && matches(slot, qualified_name)))
+                return slot;
+        }
+    }
+    bool matches(const Slot& slot, std::string_view qualified_name) const {
+        const Identifier& candidate = record(slot.record - 1);
+        return candidate.length == qualified_name.size() &&
+               std::memcmp(candidate.name(), qualified_name.data(), qualified_name.size()) == 0;
+    }
+    // The slot of a name, with room made in the index for one more record.
+    Slot& slot_for_new(std::string_view qualified_name, std::uint32_t hash) {
+        if ((records_ + 1) * 4 > slots_.size() * 3)
+            grow_index();
+        return slot_of(qualified_name, hash);
+    }
+    // Stores a new record with its name in `slot`; returns its place.
+    std::uint32_t add(Slot& slot, std::string_view qualified_name, std::uint32_t hash,
+                      std::int32_t value, bool defined);
+    // Past three quarters full the index grows into one twice as large.
     void grow_index();
     void insert(const Slot& slot);
-    Identifier* match(const Slot& slot, std::string_view qualified_name) {
-        Identifier& candidate = record(slot.record - 1);
-        if (candidate.length == qualified_name.size() &&
-            std::memcmp(candidate.name(), qualified_name.data(), qualified_name.size()) == 0)
-            return &candidate;
-        return nullptr;
-    }
 
     std::vector<ZeroedArray<Unit>> record_blocks_;
     std::size_t units_used_ = UNITS_PER_BLOCK; // in the last block
-    std::uint32_t newest_ = 0;                 // place + 1 of the newest record; 0 for none
-    std::size_t count_ = 0;
-    ZeroedArray<Slot> slots_; // a power of two in size, or empty
+    std::uint32_t newest_ = 0;                 // place + 1 of the newest identifier; 0 for none
+    std::size_t records_ = 0;                  // defined or not
+    std::size_t count_ = 0;                    // defined
+    ZeroedArray<Slot> slots_;                  // a power of two in size, or empty
 };
 
 } // namespace quendrix

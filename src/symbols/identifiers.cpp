@@ -49,14 +49,17 @@ const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32
     // A global label becomes the scope even when it then turns out to be a duplicate.
     if (is_label && text[0] != '.')
         ctx.scope_label.assign(text, *length);
-    const std::uint32_t hash = hash_name(name.view());
-    if (ctx.identifiers.find(name.view(), hash) != nullptr)
-        return msg::DUPLICATE_IDENTIFIER;
+    Identifier* defined = nullptr;
     try {
-        ctx.identifiers.add(name.view(), value, hash);
+        defined = ctx.identifiers.define(name.view(), value, hash_name(name.view()));
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::IDENTIFIER_OUT_OF_MEMORY);
     }
+    if (defined == nullptr)
+        return msg::DUPLICATE_IDENTIFIER;
+    // A label may still move to the address after the next statement's alignment.
+    if (!is_label)
+        value_is_final(ctx, *defined);
     if (ctx.listing)
         std::fprintf(ctx.out, msg::LISTING_FMT, std::string(name.view()).c_str(),
                      static_cast<unsigned long>(static_cast<std::uint32_t>(value)));
@@ -64,9 +67,14 @@ const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32
 }
 
 const char* define_label(AssemblyContext& ctx, const char* name) {
+    // Of two labels in a row only the second follows the alignment.
+    Identifier* previous = ctx.label_pending ? ctx.identifiers.newest() : nullptr;
     const char* message = define_identifier(ctx, name, static_cast<std::int32_t>(ctx.PC), true);
-    if (message == nullptr)
+    if (message == nullptr) {
+        if (previous != nullptr)
+            value_is_final(ctx, *previous);
         ctx.label_pending = true;
+    }
     return message;
 }
 

@@ -38,12 +38,6 @@ TEST(Fixups, WordIsWrittenLowByteFirst) {
 
 TEST(Fixups, HighLowSkipsTheHalfwordBetween) {
     // Bytes 4 and 5 (the MOVEA's first halfword) keep what the statement wrote.
-    TestContext t;
-    t.ctx.PC = 0x1000;
-    add_fixup(t.ctx, "V", FixupKind::HILO);
-    emit_half(t.ctx, 0);
-    emit_half(t.ctx, 0xA021);
-    emit_half(t.ctx, 0);
     struct {
         std::int32_t value;
         Bytes bytes;
@@ -53,7 +47,12 @@ TEST(Fixups, HighLowSkipsTheHalfwordBetween) {
         {static_cast<std::int32_t>(0xFFFF8000), {0x00, 0x00, 0x21, 0xA0, 0x00, 0x80}},
     };
     for (const auto& c : cases) {
-        t.ctx.identifiers = IdentifierTable{};
+        TestContext t;
+        t.ctx.PC = 0x1000;
+        add_fixup(t.ctx, "V", FixupKind::HILO);
+        emit_half(t.ctx, 0);
+        emit_half(t.ctx, 0xA021);
+        emit_half(t.ctx, 0);
         ASSERT_EQ(define_identifier(t.ctx, "V", c.value, false), nullptr);
         resolve_fixups(t.ctx);
         EXPECT_EQ(t.bytes(), c.bytes) << std::hex << c.value;
@@ -83,6 +82,32 @@ TEST(Fixups, FailuresAreReportedNewestFirstAndLeaveThePlaceholders) {
     EXPECT_EQ(t.bytes(), (Bytes{0, 0, 0, 0}));
 }
 
+// A reference is written after the line that defines its identifier. Taken back before the
+// output is written over, it comes again at the end, after the bytes written over it; taken
+// back at an early end of the run, its placeholder stays.
+TEST(Fixups, EarlyPatchesAreTakenBackBeforeBytesAreWrittenOverThem) {
+    for (const bool run_ends_early : {false, true}) {
+        TestContext t;
+        add_fixup(t.ctx, "A", FixupKind::WORD);
+        emit_word(t.ctx, 0);
+        ASSERT_EQ(define_identifier(t.ctx, "A", 0x11223344, false), nullptr);
+        write_settled_fixups(t.ctx);
+        EXPECT_EQ(t.bytes(), (Bytes{0x44, 0x33, 0x22, 0x11}));
+        if (run_ends_early) {
+            take_back_fixups(t.ctx);
+            EXPECT_EQ(t.bytes(), (Bytes{0, 0, 0, 0}));
+            continue;
+        }
+        defer_fixups(t.ctx);
+        t.ctx.output.seek(1);
+        emit_byte(t.ctx, 0x55);
+        EXPECT_EQ(t.bytes(), (Bytes{0, 0x55, 0, 0}));
+        resolve_fixups(t.ctx);
+        EXPECT_EQ(t.bytes(), (Bytes{0x44, 0x33, 0x22, 0x11}));
+        EXPECT_EQ(t.errors(), "");
+    }
+}
+
 // apply_fixup alone, on an image of 0xEE bytes with the placeholder at 0x10 (or across a
 // page boundary): the bytes it writes, the message when a branch does not reach, and
 // every other byte and the output position left as they were.
@@ -110,7 +135,7 @@ TEST_P(AppliesAFixup, WritesItsBytesAndNothingElse) {
     image.seek(0);
     for (std::uint64_t i = 0; i < SIZE; ++i)
         image.put(0xEE);
-    const Fixup fixup{a.offset, a.pc, 0, 0, a.kind, a.code, 0};
+    const Fixup fixup{a.offset, a.pc, 0, 0, a.kind, a.code, false};
     const char* message = apply_fixup(image, fixup, a.value);
     if (a.message == nullptr)
         EXPECT_EQ(message, nullptr) << message;

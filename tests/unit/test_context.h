@@ -27,14 +27,15 @@ class TestContext {
     TestContext(const TestContext&) = delete;
     TestContext& operator=(const TestContext&) = delete;
 
-    // Places the operand texts in the line buffer and lists them in `operands`, as the
-    // operand split leaves them.
+    // Places the operand texts in the line buffer and lists them in `operands` with their
+    // lengths, as the operand split leaves them.
     void set_operands(const std::vector<const char*>& texts) {
         char* at = operand_buffer;
         operands.count = 0;
         for (const char* text : texts) {
             std::size_t length = std::strlen(text);
             std::memcpy(at, text, length + 1);
+            operands.length[operands.count] = static_cast<std::uint8_t>(length);
             operands.text[operands.count++] = at;
             at += length + 1;
         }

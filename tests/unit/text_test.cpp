@@ -45,11 +45,15 @@ TEST(Text, TheBlockFormAgreesWithUpcase) {
 TEST(Text, TheOperandWalkCutsAtCommasUntilAComment) {
     char text[] = "a1, b.x ,  c;d,e";
     char* first = text;
-    char* second = next_upcased_operand(first);
+    char* end = nullptr;
+    char* second = next_upcased_operand(first, end);
     ASSERT_NE(second, nullptr);
-    char* third = next_upcased_operand(second);
+    EXPECT_EQ(end, text + 2);
+    char* third = next_upcased_operand(second, end);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(next_upcased_operand(third), nullptr);
+    EXPECT_EQ(end, text + 8) << "the blank before the comma stays in the operand";
+    EXPECT_EQ(next_upcased_operand(third, end), nullptr);
+    EXPECT_EQ(end, text + sizeof text - 1);
     EXPECT_STREQ(first, "A1");
     EXPECT_STREQ(second, "B.X ");
     EXPECT_STREQ(third, "C;D,E") << "after a ';' nothing is cut";
@@ -60,6 +64,9 @@ TEST(Text, BlanksAtTheEnds) {
     EXPECT_STREQ(skip_blanks(text), "x y \t ");
     strip_trailing_blanks(text);
     EXPECT_STREQ(text, " \t x y");
+    char counted[] = "ab \t";
+    EXPECT_EQ(strip_trailing_blanks(counted, 4), 2u);
+    EXPECT_STREQ(counted, "ab");
     char blanks[] = " \t";
     EXPECT_EQ(skip_blanks(blanks), nullptr);
 }
