@@ -132,7 +132,8 @@ json hover(const Project& project, const std::string& path, Position position) {
                 text = "**" + name + "**";
             }
         } else {
-            text = "**" + name + "**: alias of `R" + std::to_string(entity->reg) + "`";
+            text = "**" + name + "**: alias of `R";
+            text += std::to_string(entity->reg) + "`";
         }
         if (defined)
             text += "\n\nDefined at `" + shown_name(defined->path) + "`, line " +
@@ -362,8 +363,11 @@ json completion(const Project& project, const std::string& path, Position positi
         return items;
     }
     // An operand: registers, aliases, system registers and the names defined so far.
-    for (int reg = 0; reg < RegisterAliasTable::SIZE; ++reg)
-        items.push_back({{"label", "R" + std::to_string(reg)}, {"kind", ITEM_VARIABLE}});
+    for (int reg = 0; reg < RegisterAliasTable::SIZE; ++reg) {
+        std::string label = std::to_string(reg);
+        label.insert(label.begin(), 'R');
+        items.push_back({{"label", label}, {"kind", ITEM_VARIABLE}});
+    }
     for (const SystemRegister& reg : SYSTEM_REGISTERS)
         items.push_back({{"label", reg.name},
                          {"kind", ITEM_VARIABLE},

@@ -289,4 +289,17 @@ void Server::publish() {
     unplaced_ = std::move(unplaced);
 }
 
+void serve(Server& server, std::FILE* in) {
+    MessageReader reader(in);
+    while (!server.exited()) {
+        MessageReader::Result next = reader.next();
+        if (next.kind == MessageReader::Result::END)
+            return;
+        if (next.kind == MessageReader::Result::MESSAGE)
+            server.handle(next.body);
+        else
+            server.bad_frame(next.kind);
+    }
+}
+
 } // namespace quendrix::lsp
