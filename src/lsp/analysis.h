@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -60,9 +59,11 @@ class SourceLookup {
 
 class Analysis final : public AnalysisObserver, public SourceProvider {
   public:
-    // Runs the assembler on a main file with options in the command line's form.
+    // Runs the assembler on a main file with options in the command line's form. `like`,
+    // if any, is an earlier run, whose sizes the records are made room for at once.
     static std::unique_ptr<Analysis> run(SourceLookup& sources, const std::string& main_name,
-                                         const std::vector<std::string>& options);
+                                         const std::vector<std::string>& options,
+                                         const Analysis* like = nullptr);
 
     std::vector<RunFile> files;
     std::vector<LineRecord> lines;
@@ -103,14 +104,14 @@ class Analysis final : public AnalysisObserver, public SourceProvider {
     void record_name(NameEvent event, std::int8_t reg, std::string_view name);
     void close_open_lines();
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
     SourceLookup& sources_;
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> name_ids_;
+    // The names' index: open addressing over a power of two of slots, at most half full,
+    // each slot a name's index + 1 (0 for a free slot) beside its hash.
+    struct NameSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t name = 0;
+    };
+    std::vector<NameSlot> name_slots_ = std::vector<NameSlot>(1024);
     std::vector<std::vector<std::uint32_t>> file_lines_; // per file: line - 1 -> record
     std::vector<std::uint32_t> definitions_;             // per name: first definition
     std::vector<std::uint32_t> open_lines_;
