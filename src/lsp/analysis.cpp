@@ -4,7 +4,9 @@
 #include "driver/options.h"
 #include "driver/run.h"
 #include "encode/branches.h"
+#include "macros/macros.h"
 #include "source/source.h"
+#include "source/statement_index.h"
 #include "symbols/registers.h"
 
 #include <algorithm>
@@ -213,6 +215,45 @@ std::pair<std::uint32_t, std::uint32_t> Analysis::names_on_line(std::uint32_t li
         });
     return {static_cast<std::uint32_t>(begin - names_used.begin()),
             static_cast<std::uint32_t>(end - names_used.begin())};
+}
+
+namespace {
+
+// The alignment mask that a statement word's statement pads PC to before it writes.
+std::uint32_t alignment_of(const std::string& word) {
+    const StatementWord* known = find_statement_word(WordKey::of(word));
+    if (known == nullptr)
+        return 1;
+    switch (known->word_class) {
+    case WordClass::DATA:
+        return alignment_mask(known->data_size);
+    case WordClass::QUOTED:
+        // Strings do not align; !INCRAW aligns to its size letter.
+        if (known->quoted != QuotedStatement::INCRAW || word.size() == 7)
+            return 0;
+        return word[7] == 'H' ? 1 : word[7] == 'W' ? 3 : 0;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+WrittenBytes Analysis::written(std::uint32_t line_record) const {
+    WrittenBytes bytes;
+    const LineRecord& line = lines[line_record];
+    if (line.file == NONE || line.offset_end <= line.offset_start)
+        return bytes;
+    const std::vector<Word> words = line_words(files[line.file].text->line(line.line - 1));
+    if (words.empty())
+        return bytes;
+    const std::uint32_t mask = alignment_of(words[0].upper);
+    bytes.address = (line.pc_start + mask) & ~mask;
+    const std::uint32_t pad = bytes.address - line.pc_start;
+    bytes.offset = line.offset_start + pad;
+    bytes.count = line.offset_end - line.offset_start > pad ? line.offset_end - bytes.offset : 0;
+    bytes.included = words[0].upper == "!INCLUDE";
+    return bytes;
 }
 
 std::uint32_t Analysis::definition_of(std::uint32_t name) const {

@@ -35,6 +35,15 @@ struct LineRecord {
     std::uint32_t scope = 0; // the scope label after the line (an index of scopes)
 };
 
+// What a statement line wrote: its address after the statement's own alignment, and where
+// its bytes lie in the output (the alignment's pad bytes left out).
+struct WrittenBytes {
+    std::uint32_t address = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t count = 0;
+    bool included = false; // an !INCLUDE line: the bytes of the included file
+};
+
 struct NameRecord {
     std::uint32_t line; // a LineRecord, or NONE for a name the options define
     std::uint32_t name; // an index of names
@@ -83,6 +92,8 @@ class Analysis final : public AnalysisObserver, public SourceProvider {
     std::uint32_t name_index(std::string_view name) const;
     // The first definition of a name (a record of names_used), or NONE.
     std::uint32_t definition_of(std::uint32_t name) const;
+    // What a line wrote; no bytes for a line that wrote none or moved the output back.
+    WrittenBytes written(std::uint32_t line_record) const;
     // The records of names_used made on a line, as a range of indices.
     std::pair<std::uint32_t, std::uint32_t> names_on_line(std::uint32_t line_record) const;
 
