@@ -62,10 +62,12 @@ int main(int argc, char** argv) {
     using namespace quendrix::lsp;
     const std::string folder = normal_path(argv[1]);
     const int edits = std::max(1, std::atoi(argv[2]));
-    std::size_t diagnostics_sent = 0;
+    // Every third edit adds an error, which the next one takes away again.
+    int errors_shown = 0;
     Server server([&](const std::string& body) {
-        if (body.find("publishDiagnostics") != std::string::npos)
-            ++diagnostics_sent;
+        if (body.find("publishDiagnostics") != std::string::npos &&
+            body.find("Unknown identifier") != std::string::npos)
+            ++errors_shown;
     });
     server.handle(
         json{{"jsonrpc", "2.0"},
@@ -110,8 +112,8 @@ int main(int argc, char** argv) {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall_start)
                 .count());
     }
-    if (diagnostics_sent == 0) {
-        std::fprintf(stderr, "the server sent no diagnostics\n");
+    if (errors_shown != (edits + 2) / 3) {
+        std::fprintf(stderr, "the server showed %d errors for %d edits\n", errors_shown, edits);
         return 1;
     }
     std::printf("edits=%d wall_p50=%.3f wall_p95=%.3f cpu_p50=%.3f cpu_p95=%.3f\n", edits,

@@ -232,9 +232,9 @@ void Server::notification(const std::string& method, const json& params) {
         } else {
             return; // "initialized", "$/..." and the rest need nothing
         }
-    } catch (const json::exception&) {
-        return;
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
+        // A notification has no answer: the editor's log shows what was dropped.
+        std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), msg::LSP_INVALID_PARAMS);
         return;
     }
     refresh();
