@@ -1,9 +1,13 @@
 #include "lsp/server.h"
 
+#include "core/block_list.h"
 #include "core/messages.h"
 #include "lsp/features.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace quendrix::lsp {
 
@@ -81,7 +85,8 @@ void Server::bad_frame(MessageReader::Result::Kind kind) {
 }
 
 void Server::handle(const std::string& body) {
-    json message = json::parse(body, nullptr, false);
+    // Parsed from the bytes themselves: faster than through the string's iterators.
+    json message = json::parse(body.data(), body.data() + body.size(), nullptr, false);
     if (message.is_discarded()) {
         error(nullptr, PARSE_ERROR, msg::LSP_PARSE_ERROR);
         return;
@@ -287,6 +292,16 @@ void Server::publish() {
     if (!unplaced.empty() && unplaced != unplaced_)
         notify("window/showMessage", {{"type", 1}, {"message", "quendrix: " + unplaced}});
     unplaced_ = std::move(unplaced);
+}
+
+void prepare_memory() {
+#ifdef __GLIBC__
+    // Every run takes its stores' blocks of BLOCK_BYTES from calloc. With the C library's
+    // threshold left to move, it soon serves them from reused memory that it must clear;
+    // held below their size, every block is fresh mapped memory, already zero, whose pages
+    // come in only as the run touches them.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(BLOCK_BYTES / 2));
+#endif
 }
 
 void serve(Server& server, std::FILE* in) {

@@ -52,6 +52,9 @@ class Server {
     std::string unplaced_;                         // messages last shown without a file
 };
 
+// Sets up the process's memory for a server that assembles again and again (call first).
+void prepare_memory();
+
 // Reads framed messages from a stream and hands them to the server until `exit` or the end
 // of the stream.
 void serve(Server& server, std::FILE* in);
