@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 namespace quendrix::lsp {
 
@@ -301,6 +303,7 @@ json document_symbols(const Project& project, const std::string& path) {
 json workspace_symbols(const Project& project, const std::string& query) {
     json symbols = json::array();
     const std::string wanted = upper(query);
+    std::set<std::tuple<std::string, std::string, std::uint32_t>> seen; // name, file, line
     for (const auto& analysis : project.analyses) {
         for (const NameRecord& used : analysis->names_used) {
             if (used.event != NameEvent::DEFINED || used.reg >= 0 || used.line == NONE)
@@ -316,11 +319,11 @@ json workspace_symbols(const Project& project, const std::string& query) {
                     analysis->files[analysis->lines[used.line].file].text->line(words[0].line);
                 return words[0].end < source.size() && source[words[0].end] == ':';
             }();
-            json symbol = {{"name", name},
-                           {"kind", label ? SYMBOL_FUNCTION : SYMBOL_CONSTANT},
-                           {"location", project.location_of(words[0])}};
-            if (std::find(symbols.begin(), symbols.end(), symbol) == symbols.end())
-                symbols.push_back(std::move(symbol));
+            if (!seen.emplace(name, words[0].path, words[0].line).second)
+                continue; // a file that two runs read
+            symbols.push_back({{"name", name},
+                               {"kind", label ? SYMBOL_FUNCTION : SYMBOL_CONSTANT},
+                               {"location", project.location_of(words[0])}});
         }
     }
     return symbols;

@@ -115,6 +115,13 @@ void Server::handle(const std::string& body) {
 void Server::request(const json& id, const std::string& method, const json& params) {
     if (method == "initialize") {
         initialized_ = true;
+        // Files on disk that change are reported when the editor watches them for us.
+        if (params.is_object()) {
+            const json& capabilities = params.value("capabilities", json::object());
+            const json::json_pointer watch("/workspace/didChangeWatchedFiles/dynamicRegistration");
+            watch_files_ = capabilities.is_object() && capabilities.contains(watch) &&
+                           capabilities[watch].is_boolean() && capabilities[watch].get<bool>();
+        }
         std::string folder;
         if (auto it = params.find("workspaceFolders");
             it != params.end() && it->is_array() && !it->empty() && (*it)[0].is_object())
@@ -209,6 +216,18 @@ void Server::notification(const std::string& method, const json& params) {
     }
     if (!initialized_ || shutdown_)
         return; // notifications before initialize are dropped
+    if (method == "initialized" && watch_files_) {
+        // Every file may be a source: included files have no fixed extension.
+        send_(dumped({{"jsonrpc", "2.0"},
+                      {"id", "quendrix-watch"},
+                      {"method", "client/registerCapability"},
+                      {"params",
+                       {{"registrations",
+                         {{{"id", "quendrix-files"},
+                           {"method", "workspace/didChangeWatchedFiles"},
+                           {"registerOptions", {{"watchers", {{{"globPattern", "**/*"}}}}}}}}}}}}));
+        return;
+    }
     try {
         if (method == "textDocument/didOpen") {
             const json& document = params.at("textDocument");

@@ -48,6 +48,7 @@ class Server {
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;
+    bool watch_files_ = false;                     // the editor can watch files for the server
     std::map<std::string, std::string> published_; // URI -> the diagnostics last sent
     std::string unplaced_;                         // messages last shown without a file
 };
