@@ -122,6 +122,18 @@ json hover(const Project& project, const std::string& path, Position position) {
     std::string text;
     std::optional<Entity> entity = project.entity_at(path, position);
     json range;
+    // On an instruction's word: its operand forms.
+    if (SharedText source = project.text_of(path); source && !entity) {
+        const std::string_view line = source->line(position.line);
+        const std::vector<Word> words = line_words(line);
+        const Word* statement = statement_word(words, line);
+        const std::size_t byte = byte_of_column(line, position.character);
+        if (statement != nullptr && byte >= statement->begin && byte <= statement->end)
+            if (const InstructionEntry* row = instruction_of(statement->upper)) {
+                text = "`" + signature_text(*row) + "`";
+                range = project.range_of({path, position.line, statement->begin, statement->end});
+            }
+    }
     if (entity) {
         const std::string& name = entity->analysis->names[entity->name];
         std::optional<Place> defined = project.definition(*entity);

@@ -31,6 +31,7 @@ std::string dumped(const json& value) {
 
 json capabilities() {
     return {
+        {"positionEncoding", "utf-16"},
         {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
         {"hoverProvider", true},
         {"definitionProvider", true},
