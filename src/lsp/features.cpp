@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <initializer_list>
 #include <set>
 #include <tuple>
@@ -50,8 +49,9 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
+// The file name of a path, its last part.
 std::string shown_name(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 const Identifier* identifier_of(const Entity& entity) {

@@ -262,7 +262,12 @@ void Server::notification(const std::string& method, const json& params) {
         std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), msg::LSP_INVALID_PARAMS);
         return;
     }
-    refresh();
+    try {
+        refresh();
+    } catch (const std::exception& failure) {
+        // A path the file system refuses, or memory running out: the next change tries again.
+        std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), failure.what());
+    }
 }
 
 void Server::take_settings(const json& given) {
