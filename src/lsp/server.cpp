@@ -250,8 +250,13 @@ void Server::notification(const std::string& method, const json& params) {
         } else if (method == "textDocument/didClose") {
             project_.workspace.close(document_path(params));
         } else if (method == "workspace/didChangeConfiguration") {
-            if (auto settings = params.find("settings"); settings != params.end())
-                take_settings(*settings);
+            // Only our own section: a client that sends other settings, or none, leaves
+            // those of initialize in force.
+            auto settings = params.find("settings");
+            if (settings == params.end() || !settings->is_object() ||
+                !settings->contains("quendrix"))
+                return;
+            take_settings((*settings)["quendrix"]);
         } else if (method == "workspace/didChangeWatchedFiles") {
             // Files on disk are read again by the next run.
         } else {
@@ -271,6 +276,7 @@ void Server::notification(const std::string& method, const json& params) {
 }
 
 void Server::take_settings(const json& given) {
+    // The object itself, or under "quendrix" as in the editor's settings.
     const json* settings = &given;
     if (given.is_object() && given.contains("quendrix"))
         settings = &given["quendrix"];
@@ -315,7 +321,7 @@ void Server::publish() {
             for (const MessageRecord& message : analysis->messages)
                 unplaced += message.text + "\n";
     if (!unplaced.empty() && unplaced != unplaced_)
-        notify("window/showMessage", {{"type", 1}, {"message", "quendrix: " + unplaced}});
+        notify("window/showMessage", {{"type", 1}, {"message", msg::LSP_RUN_MESSAGES + unplaced}});
     unplaced_ = std::move(unplaced);
 }
 
