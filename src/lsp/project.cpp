@@ -51,7 +51,7 @@ std::vector<std::string> Project::main_files() const {
     return mains;
 }
 
-void Project::refresh() {
+void Project::refresh(const std::string* changed) {
     const std::vector<std::string> options = split_options(workspace.settings().options);
     // The last run of a main file, if any, says how much room its records need.
     auto last_run = [&](const std::string& main) -> const Analysis* {
@@ -71,6 +71,11 @@ void Project::refresh() {
     // shows after the runs, so the last runs' inclusions are the first guess, and a guess
     // that the runs change is made again.
     std::map<std::string, std::unique_ptr<Analysis>> runs;
+    if (changed != nullptr)
+        for (std::unique_ptr<Analysis>& analysis : analyses)
+            if (!analysis->files.empty() && analysis->file_of_path(*changed) == NONE)
+                runs[analysis->files[0].path] = std::move(analysis);
+    std::erase(analyses, nullptr);
     for (int round = 0; round < 4; ++round) {
         const std::vector<std::string> mains = main_files();
         for (const std::string& main : mains)

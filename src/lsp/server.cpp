@@ -268,7 +268,10 @@ void Server::notification(const std::string& method, const json& params) {
         return;
     }
     try {
-        refresh();
+        if (method == "textDocument/didChange")
+            changed(document_path(params));
+        else
+            refresh();
     } catch (const std::exception& failure) {
         // A path the file system refuses, or memory running out: the next change tries again.
         std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), failure.what());
@@ -291,6 +294,11 @@ void Server::take_settings(const json& given) {
 
 void Server::refresh() {
     project_.refresh();
+    publish();
+}
+
+void Server::changed(const std::string& path) {
+    project_.refresh(&path);
     publish();
 }
 
