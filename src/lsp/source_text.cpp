@@ -78,8 +78,20 @@ std::size_t byte_of_column(std::string_view line, std::uint32_t column) {
     return p;
 }
 
+std::string_view statement_part(std::string_view line) {
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '"')
+            quoted = !quoted;
+        else if (line[i] == ';' && !quoted)
+            return line.substr(0, i);
+    }
+    return line;
+}
+
 std::vector<Word> line_words(std::string_view line) {
     std::vector<Word> words;
+    line = statement_part(line);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
@@ -88,8 +100,6 @@ std::vector<Word> line_words(std::string_view line) {
             ++i;
         } else if (quoted) {
             ++i;
-        } else if (c == ';') {
-            break;
         } else if (continues_word(c)) {
             const std::size_t begin = i;
             while (i < line.size() && continues_word(line[i]))
