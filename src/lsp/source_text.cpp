@@ -79,14 +79,11 @@ std::size_t byte_of_column(std::string_view line, std::uint32_t column) {
 }
 
 std::string_view statement_part(std::string_view line) {
-    bool quoted = false;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '"')
-            quoted = !quoted;
-        else if (line[i] == ';' && !quoted)
-            return line.substr(0, i);
-    }
-    return line;
+    // As the assembler cuts it: at the first ';', unless a double quote comes first.
+    const std::size_t first = line.find_first_of(";\"");
+    if (first == std::string_view::npos || line[first] == '"')
+        return line;
+    return line.substr(0, first);
 }
 
 std::vector<Word> line_words(std::string_view line) {
