@@ -5,6 +5,7 @@
 #include "lsp/features.h"
 
 #include <cstdio>
+#include <cstring>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -114,6 +115,19 @@ void Server::handle(const std::string& body) {
 }
 
 void Server::request(const json& id, const std::string& method, const json& params) {
+    // Whatever a request holds, it gets an answer: an error for what cannot be read.
+    try {
+        answer_request(id, method, params);
+    } catch (const json::exception&) {
+        error(id, INVALID_PARAMS, msg::LSP_INVALID_PARAMS);
+    } catch (const std::invalid_argument&) {
+        error(id, INVALID_PARAMS, msg::LSP_INVALID_PARAMS);
+    } catch (const std::exception& failure) {
+        error(id, INTERNAL_ERROR, failure.what());
+    }
+}
+
+void Server::answer_request(const json& id, const std::string& method, const json& params) {
     if (method == "initialize") {
         initialized_ = true;
         // Files on disk that change are reported when the editor watches them for us.
@@ -156,32 +170,25 @@ void Server::request(const json& id, const std::string& method, const json& para
         reply(id, nullptr);
         return;
     }
-    try {
-        if (method == "textDocument/rename") {
-            const char* refused = nullptr;
-            json edits = rename(project_, document_path(params), position_of(params),
-                                params.at("newName").get<std::string>(), refused);
-            if (refused != nullptr)
-                error(id, REQUEST_FAILED, refused);
-            else
-                reply(id, std::move(edits));
-            return;
-        }
-        json result = answer(method, params);
-        if (result.is_discarded()) {
-            char text[256];
-            std::snprintf(text, sizeof text, msg::LSP_UNKNOWN_METHOD_FMT, method.c_str());
-            error(id, METHOD_NOT_FOUND, text);
-            return;
-        }
-        reply(id, std::move(result));
-    } catch (const json::exception&) {
-        error(id, INVALID_PARAMS, msg::LSP_INVALID_PARAMS);
-    } catch (const std::invalid_argument&) {
-        error(id, INVALID_PARAMS, msg::LSP_INVALID_PARAMS);
-    } catch (const std::exception& failure) {
-        error(id, INTERNAL_ERROR, failure.what());
+    if (method == "textDocument/rename") {
+        const char* refused = nullptr;
+        json edits = rename(project_, document_path(params), position_of(params),
+                            params.at("newName").get<std::string>(), refused);
+        if (refused != nullptr)
+            error(id, REQUEST_FAILED, refused);
+        else
+            reply(id, std::move(edits));
+        return;
     }
+    json result = answer(method, params);
+    if (result.is_discarded()) {
+        std::string text(std::strlen(msg::LSP_UNKNOWN_METHOD_FMT) + method.size(), '\0');
+        text.resize(std::snprintf(text.data(), text.size() + 1, msg::LSP_UNKNOWN_METHOD_FMT,
+                                  method.c_str()));
+        error(id, METHOD_NOT_FOUND, text);
+        return;
+    }
+    reply(id, std::move(result));
 }
 
 json Server::answer(const std::string& method, const json& params) {

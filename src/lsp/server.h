@@ -33,6 +33,7 @@ class Server {
 
   private:
     void request(const json& id, const std::string& method, const json& params);
+    void answer_request(const json& id, const std::string& method, const json& params);
     void notification(const std::string& method, const json& params);
     json answer(const std::string& method, const json& params);
     void reply(const json& id, json result);
