@@ -265,7 +265,8 @@ void Server::notification(const std::string& method, const json& params) {
                 return;
             take_settings((*settings)["quendrix"]);
         } else if (method == "workspace/didChangeWatchedFiles") {
-            // Files on disk are read again by the next run.
+            // A file may change within the resolution of its time: read them all again.
+            project_.workspace.forget_disk_files();
         } else {
             return; // "initialized", "$/..." and the rest need nothing
         }

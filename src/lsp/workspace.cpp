@@ -198,16 +198,30 @@ SharedText Workspace::read(const std::string& name, std::string& path) {
     if (const Document* open = document(path))
         return open->text;
     std::error_code error;
-    if (!fs::is_regular_file(to_path(path), error))
+    const fs::path file_path = to_path(path);
+    if (!fs::is_regular_file(file_path, error))
         return nullptr;
-    std::ifstream file(to_path(path), std::ios::binary);
+    // A file on disk is read again when its time or size has changed since the last run.
+    const fs::file_time_type time = fs::last_write_time(file_path, error);
+    const std::uintmax_t size = error ? 0 : fs::file_size(file_path, error);
+    if (auto cached = disk_.find(path); !error && cached != disk_.end() &&
+                                        cached->second.time == time && cached->second.size == size)
+        return cached->second.text;
+    std::ifstream file(file_path, std::ios::binary);
     if (!file)
         return nullptr;
     std::ostringstream bytes;
     bytes << file.rdbuf();
     if (file.bad())
         return nullptr;
-    return std::make_shared<SourceText>(std::move(bytes).str());
+    SharedText text = std::make_shared<SourceText>(std::move(bytes).str());
+    if (!error && text->text().size() == size)
+        disk_[path] = {time, size, text};
+    return text;
+}
+
+void Workspace::forget_disk_files() {
+    disk_.clear();
 }
 
 } // namespace quendrix::lsp

@@ -5,6 +5,8 @@
 #include "lsp/analysis.h"
 #include "lsp/source_text.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -59,11 +61,19 @@ class Workspace : public SourceLookup {
 
     // SourceLookup: an open document's text, else the file on disk.
     SharedText read(const std::string& name, std::string& path) override;
+    // Reads every file on disk again at the next run, whatever its time and size.
+    void forget_disk_files();
 
   private:
     std::string folder_;
     Settings settings_;
     std::map<std::string, Document> documents_; // by normal_path
+    struct DiskFile {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size;
+        SharedText text;
+    };
+    std::map<std::string, DiskFile> disk_; // the files on disk that runs read, by path
     std::uint64_t opened_ = 0;
 };
 
