@@ -2,10 +2,13 @@
 // as files change, and its answers about names, all on sources held in open documents.
 
 #include "lsp/server.h"
+#include "lsp/workspace.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -214,6 +217,36 @@ TEST(Server, PutsADiagnosticAtTheWordItIsAbout) {
         EXPECT_EQ(diagnostics[0]["message"], c.message) << c.source;
         EXPECT_EQ(diagnostics[0]["range"], range(c.line, c.begin, c.end)) << c.source;
     }
+}
+
+TEST(Server, ReadsIncludedFilesFromDiskAgainWhenTheyChangeOrVanish) {
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / "quendrix-lsp-disk-test";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    auto write = [&](const char* text) {
+        std::ofstream(folder / "inc.s", std::ios::binary) << text;
+    };
+    write("    FOO\n");
+    const std::string root = uri_of_path(normal_path(folder.string()));
+    const std::string main = root + "/main.s";
+    const std::string inc = root + "/inc.s";
+    Session session;
+    session.request("initialize", {{"rootUri", root}, {"capabilities", json::object()}});
+    session.open(main, "!INCLUDE \"inc.s\"\n");
+    ASSERT_EQ(session.diagnostics(inc).size(), 1u);
+    EXPECT_EQ(session.diagnostics(inc)[0]["message"], "Unknown instruction or directive FOO");
+
+    write("    NOP\n");
+    session.notify("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", inc}, {"type", 2}}}}});
+    EXPECT_EQ(session.diagnostics(inc), json::array());
+
+    fs::remove(folder / "inc.s");
+    session.notify("workspace/didChangeWatchedFiles", {{"changes", {{{"uri", inc}, {"type", 3}}}}});
+    ASSERT_EQ(session.diagnostics(main).size(), 1u);
+    EXPECT_EQ(session.diagnostics(main)[0]["message"], "Can't open inc.s for inclusion");
+    EXPECT_EQ(session.diagnostics(inc), json::array()) << "inc.s has left the run";
+    fs::remove_all(folder);
 }
 
 TEST(Server, TheSettingsChooseTheMainFileAndTheOptions) {
