@@ -169,8 +169,10 @@ void Analysis::message(const AssemblyContext& ctx, std::string_view text) {
         // The file and line of a statement message are the diagnostic's position.
         const std::string prefix =
             std::string(ctx.where.file) + ", line " + std::to_string(ctx.where.line) + ": ";
-        if (text.starts_with(prefix))
+        if (text.starts_with(prefix)) {
             text.remove_prefix(prefix.size());
+            record.located = true;
+        }
     }
     if (text.ends_with('\n'))
         text.remove_suffix(1);

@@ -56,6 +56,7 @@ struct MessageRecord {
     std::uint32_t line;         // a LineRecord, or NONE for a message of the whole run
     std::uint32_t fixup = NONE; // a message of the fixup pass: its fixup
     std::string text;           // without the file and line that the position carries
+    bool located = false;       // the command line prints it after its file and line
 };
 
 // Where the run reads its sources, by the name the run gives a file.

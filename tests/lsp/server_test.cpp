@@ -222,6 +222,7 @@ TEST(Server, PutsADiagnosticAtTheWordItIsAbout) {
 TEST(Server, ReadsIncludedFilesFromDiskAgainWhenTheyChangeOrVanish) {
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / "quendrix-lsp-disk-test";
+    const fs::path current = fs::current_path(); // the server moves into its include folder
     fs::remove_all(folder);
     fs::create_directories(folder);
     auto write = [&](const char* text) {
@@ -246,6 +247,7 @@ TEST(Server, ReadsIncludedFilesFromDiskAgainWhenTheyChangeOrVanish) {
     ASSERT_EQ(session.diagnostics(main).size(), 1u);
     EXPECT_EQ(session.diagnostics(main)[0]["message"], "Can't open inc.s for inclusion");
     EXPECT_EQ(session.diagnostics(inc), json::array()) << "inc.s has left the run";
+    fs::current_path(current);
     fs::remove_all(folder);
 }
 
