@@ -77,40 +77,38 @@ const InstructionEntry* instruction_of(std::string_view mnemonic) {
     return nullptr;
 }
 
-// The operand forms of a row, as the signature shows them.
+// An operand of a row as the signature shows it; empty for no operand.
+std::string operand_form(OperandKind kind, const InstructionEntry& row) {
+    const std::string bits = std::to_string(row.immediate.bits);
+    switch (kind) {
+    case OperandKind::NONE:
+        return {};
+    case OperandKind::REG1:
+        return "reg1";
+    case OperandKind::REG2:
+        return "reg2";
+    case OperandKind::REG1_OR_IMMEDIATE:
+        return join({"reg1/imm", bits});
+    case OperandKind::REG1_INDIRECT:
+        return "[reg1]";
+    case OperandKind::IMMEDIATE:
+        return join({"imm", bits});
+    case OperandKind::MEMORY:
+        return join({"disp", bits, "[reg1]"});
+    case OperandKind::TARGET:
+        return row.format_class() == FMT_JUMP ? "disp26" : "disp9";
+    case OperandKind::SYSTEM_REGISTER:
+        return "regID";
+    }
+    return {};
+}
+
+// The operand forms of a row, in source order.
 std::vector<std::string> operand_forms(const InstructionEntry& row) {
     std::vector<std::string> forms;
-    const std::string bits = std::to_string(row.immediate.bits);
-    for (OperandKind kind : row.operands) {
-        switch (kind) {
-        case OperandKind::NONE:
-            return forms;
-        case OperandKind::REG1:
-            forms.push_back("reg1");
-            break;
-        case OperandKind::REG2:
-            forms.push_back("reg2");
-            break;
-        case OperandKind::REG1_OR_IMMEDIATE:
-            forms.push_back("reg1/imm" + bits);
-            break;
-        case OperandKind::REG1_INDIRECT:
-            forms.push_back("[reg1]");
-            break;
-        case OperandKind::IMMEDIATE:
-            forms.push_back("imm" + bits);
-            break;
-        case OperandKind::MEMORY:
-            forms.push_back("disp" + bits + "[reg1]");
-            break;
-        case OperandKind::TARGET:
-            forms.push_back(row.format_class() == FMT_JUMP ? "disp26" : "disp9");
-            break;
-        case OperandKind::SYSTEM_REGISTER:
-            forms.push_back("regID");
-            break;
-        }
-    }
+    for (OperandKind kind : row.operands)
+        if (kind != OperandKind::NONE)
+            forms.push_back(operand_form(kind, row));
     return forms;
 }
 

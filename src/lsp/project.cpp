@@ -194,47 +194,36 @@ json Project::diagnostic_of(const Analysis& analysis, const MessageRecord& messa
                 return i;
         return std::nullopt;
     };
-    auto point_at = [&](std::uint32_t record) {
-        const std::string& name = analysis.names[analysis.names_used[record].name];
+    // Points the diagnostic at the word of a name event of the line, and relates where the
+    // name is defined (`defined_format`) or that it is not (`undefined_format`, if any).
+    auto about_name = [&](auto wanted, const char* defined_format, const char* undefined_format) {
+        const std::optional<std::uint32_t> record = name_of_line(wanted);
+        if (!record)
+            return;
+        const std::string& name = analysis.names[analysis.names_used[*record].name];
         std::vector<Place> words = words_naming(analysis, message.line, name);
         if (!words.empty())
             place = words.front();
-    };
-    auto definition_place = [&](std::uint32_t name) -> std::optional<Place> {
-        Entity entity{&analysis, name, -1, NONE, {}};
-        return definition(entity);
+        Entity entity{&analysis, analysis.names_used[*record].name, -1, NONE, {}};
+        if (std::optional<Place> defined = definition(entity))
+            relate(*defined, formatted(defined_format, name));
+        else if (undefined_format != nullptr)
+            relate(place, formatted(undefined_format, name));
     };
 
     const std::string_view text = message.text;
     if (message.fixup != NONE) {
-        if (auto record = name_of_line([&](const NameRecord& r) {
+        about_name(
+            [&](const NameRecord& r) {
                 return r.event == NameEvent::FORWARD && r.fixup == message.fixup;
-            })) {
-            point_at(*record);
-            const std::uint32_t name = analysis.names_used[*record].name;
-            if (auto defined = definition_place(name))
-                relate(*defined, formatted(msg::LSP_TARGET_FMT, analysis.names[name]));
-            else
-                relate(place, formatted(msg::LSP_NOT_DEFINED_FMT, analysis.names[name]));
-        }
+            },
+            msg::LSP_TARGET_FMT, msg::LSP_NOT_DEFINED_FMT);
     } else if (text == msg::UNKNOWN_IDENTIFIER) {
-        if (auto record = name_of_line(
-                [](const NameRecord& r) { return r.event == NameEvent::UNKNOWN && r.reg < 0; })) {
-            point_at(*record);
-            const std::uint32_t name = analysis.names_used[*record].name;
-            if (auto defined = definition_place(name))
-                relate(*defined, formatted(msg::LSP_DEFINED_LATER_FMT, analysis.names[name]));
-            else
-                relate(place, formatted(msg::LSP_NOT_DEFINED_FMT, analysis.names[name]));
-        }
+        about_name([](const NameRecord& r) { return r.event == NameEvent::UNKNOWN && r.reg < 0; },
+                   msg::LSP_DEFINED_LATER_FMT, msg::LSP_NOT_DEFINED_FMT);
     } else if (text == msg::DUPLICATE_IDENTIFIER) {
-        if (auto record = name_of_line(
-                [](const NameRecord& r) { return r.event == NameEvent::DUPLICATE && r.reg < 0; })) {
-            point_at(*record);
-            const std::uint32_t name = analysis.names_used[*record].name;
-            if (auto defined = definition_place(name))
-                relate(*defined, formatted(msg::LSP_FIRST_DEFINITION_FMT, analysis.names[name]));
-        }
+        about_name([](const NameRecord& r) { return r.event == NameEvent::DUPLICATE && r.reg < 0; },
+                   msg::LSP_FIRST_DEFINITION_FMT, nullptr);
     } else if (auto word = after(text, unknown_statement_head())) {
         if (line)
             for (const Word& w : line_words(text_of(place.path)->line(place.line)))
