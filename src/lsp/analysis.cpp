@@ -78,7 +78,7 @@ void Analysis::line_started(const AssemblyContext& ctx) {
         cached_file_ = file_named(ctx.where.file);
     }
     const auto index = static_cast<std::uint32_t>(lines.size());
-    lines.push_back({cached_file_, static_cast<std::uint32_t>(ctx.where.line), ctx.PC, ctx.PC,
+    lines.push_back({cached_file_, static_cast<std::uint32_t>(ctx.where.line), ctx.PC,
                      ctx.output.position(), ctx.output.position()});
     if (cached_file_ != NONE) {
         std::vector<std::uint32_t>& of_file = file_lines_[cached_file_];
@@ -93,7 +93,6 @@ void Analysis::line_started(const AssemblyContext& ctx) {
 void Analysis::line_ended(const AssemblyContext& ctx) {
     LineRecord& record = lines[open_lines_.back()];
     open_lines_.pop_back();
-    record.pc_end = ctx.PC;
     record.offset_end = ctx.output.position();
     if (scopes.empty() || scopes.back().size() != ctx.scope_label.size() ||
         std::memcmp(scopes.back().data(), ctx.scope_label.data(), ctx.scope_label.size()) != 0)

@@ -29,7 +29,6 @@ struct LineRecord {
     std::uint32_t file;
     std::uint32_t line; // from 1
     std::uint32_t pc_start;
-    std::uint32_t pc_end;
     std::uint64_t offset_start; // output positions before and after the line
     std::uint64_t offset_end;
     std::uint32_t scope = 0; // the scope label after the line (an index of scopes)
