@@ -158,8 +158,9 @@ json hover(const Project& project, const std::string& path, Position position) {
             text += std::to_string(entity->reg) + "`";
         }
         if (defined)
-            text += join({"\n\nDefined at `", shown_name(defined->path), "`, line ",
-                          std::to_string(defined->line + 1)});
+            text +=
+                join({"\n\nDefined at `", shown_name(project.workspace.display_path(defined->path)),
+                      "`, line ", std::to_string(defined->line + 1)});
         else if (entity->reg < 0 && identifier_of(*entity))
             text += join({"\n\n", msg::LSP_DEFINED_BY_OPTION});
         else if (entity->reg >= 0)

@@ -243,7 +243,7 @@ void Server::notification(const std::string& method, const json& params) {
                 path_of_uri(document.at("uri").get_ref<const std::string&>());
             if (!path)
                 return;
-            project_.workspace.open(normal_path(*path), document.at("uri").get<std::string>(),
+            project_.workspace.open(*path, document.at("uri").get<std::string>(),
                                     document.at("text").get<std::string>(),
                                     document.value("version", 0LL));
         } else if (method == "textDocument/didChange") {

@@ -114,12 +114,16 @@ std::string uri_of_path(const std::string& path) {
     return uri;
 }
 
-std::string normal_path(const std::string& path) {
+std::string absolute_path(const std::string& path) {
     std::error_code error;
     fs::path absolute = fs::absolute(to_path(path), error);
     if (error)
         absolute = to_path(path);
-    std::string normal = text_of(absolute.lexically_normal());
+    return text_of(absolute.lexically_normal());
+}
+
+std::string normal_path(const std::string& path) {
+    std::string normal = absolute_path(path);
 #ifdef _WIN32
     for (char& c : normal) // the file system compares names without case
         if (c >= 'A' && c <= 'Z')
@@ -142,12 +146,12 @@ std::string Workspace::include_folder() const {
     fs::path folder = to_path(settings_.include_folder);
     if (folder.is_relative() && !folder_.empty())
         folder = to_path(folder_) / folder;
-    return normal_path(text_of(folder));
+    return absolute_path(text_of(folder));
 }
 
 void Workspace::open(const std::string& path, std::string uri, std::string text,
                      long long version) {
-    Document& document = documents_[path];
+    Document& document = documents_[remembered(absolute_path(path))];
     document.uri = std::move(uri);
     document.text = std::make_shared<SourceText>(std::move(text));
     document.version = version;
@@ -174,8 +178,8 @@ const Document* Workspace::document(const std::string& path) const {
 std::string Workspace::resolve(const std::string& name) const {
     const fs::path named = to_path(name);
     if (named.is_absolute() || include_folder().empty())
-        return normal_path(name);
-    return normal_path(text_of(to_path(include_folder()) / named));
+        return remembered(absolute_path(name));
+    return remembered(absolute_path(text_of(to_path(include_folder()) / named)));
 }
 
 std::optional<std::string> Workspace::main_setting() const {
@@ -184,13 +188,25 @@ std::optional<std::string> Workspace::main_setting() const {
     fs::path main = to_path(settings_.main_file);
     if (main.is_relative() && !folder_.empty())
         main = to_path(folder_) / main;
-    return normal_path(text_of(main));
+    return remembered(absolute_path(text_of(main)));
+}
+
+std::string Workspace::remembered(const std::string& absolute) const {
+    std::string key = normal_path(absolute);
+    if (key != absolute)
+        originals_[key] = absolute;
+    return key;
+}
+
+std::string Workspace::display_path(const std::string& path) const {
+    auto original = originals_.find(path);
+    return original == originals_.end() ? path : original->second;
 }
 
 std::string Workspace::uri_of(const std::string& path) const {
     if (const Document* open = document(path))
         return open->uri;
-    return uri_of_path(path);
+    return uri_of_path(display_path(path));
 }
 
 SharedText Workspace::read(const std::string& name, std::string& path) {

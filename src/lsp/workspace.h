@@ -27,7 +27,9 @@ std::vector<std::string> split_options(std::string_view text);
 // A path from a file URI; none for another kind of URI.
 std::optional<std::string> path_of_uri(std::string_view uri);
 std::string uri_of_path(const std::string& path);
-// The absolute, normalised form of a path that names a file in comparisons.
+// The absolute, normalised form of a path.
+std::string absolute_path(const std::string& path);
+// The same as it names a file in comparisons (without case on Windows).
 std::string normal_path(const std::string& path);
 
 struct Document {
@@ -39,13 +41,14 @@ struct Document {
 
 class Workspace : public SourceLookup {
   public:
-    void set_folder(const std::string& path) { folder_ = normal_path(path); }
+    void set_folder(const std::string& path) { folder_ = absolute_path(path); }
     const std::string& folder() const { return folder_; }
     void set_settings(Settings settings);
     const Settings& settings() const { return settings_; }
     // The folder that included names are found from.
     std::string include_folder() const;
 
+    // Opens a document at the path of its URI; the others take its normal path.
     void open(const std::string& path, std::string uri, std::string text, long long version);
     void change(const std::string& path, std::string text, long long version);
     void close(const std::string& path);
@@ -58,6 +61,8 @@ class Workspace : public SourceLookup {
     std::optional<std::string> main_setting() const;
     // The URI of a path: the editor's own for an open document.
     std::string uri_of(const std::string& path) const;
+    // A path as the file system spells it, for the user (paths compare in normal_path).
+    std::string display_path(const std::string& path) const;
 
     // SourceLookup: an open document's text, else the file on disk.
     SharedText read(const std::string& name, std::string& path) override;
@@ -65,6 +70,9 @@ class Workspace : public SourceLookup {
     void forget_disk_files();
 
   private:
+    // The normal path of an absolute path; the spelling is kept where the two differ.
+    std::string remembered(const std::string& absolute) const;
+
     std::string folder_;
     Settings settings_;
     std::map<std::string, Document> documents_; // by normal_path
@@ -75,6 +83,7 @@ class Workspace : public SourceLookup {
     };
     std::map<std::string, DiskFile> disk_; // the files on disk that runs read, by path
     std::uint64_t opened_ = 0;
+    mutable std::map<std::string, std::string> originals_; // normal path -> its spelling
 };
 
 } // namespace quendrix::lsp
