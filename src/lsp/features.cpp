@@ -1,6 +1,7 @@
 #include "lsp/features.h"
 
 #include "core/messages.h"
+#include "core/text.h"
 #include "encode/instruction_rows.h"
 #include "source/statement_index.h"
 #include "symbols/identifiers.h"
@@ -38,8 +39,7 @@ std::string join(std::initializer_list<std::string_view> parts) {
 std::string upper(std::string_view text) {
     std::string result(text);
     for (char& c : result)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = upcase(c);
     return result;
 }
 

@@ -1,5 +1,7 @@
 #include "lsp/source_text.h"
 
+#include "core/text.h"
+
 #include <cstring>
 
 namespace quendrix::lsp {
@@ -105,8 +107,7 @@ std::vector<Word> line_words(std::string_view line) {
                 continue; // a number
             Word word{begin, i, std::string(line.substr(begin, i - begin))};
             for (char& u : word.upper)
-                if (u >= 'a' && u <= 'z')
-                    u = static_cast<char>(u - 'a' + 'A');
+                u = upcase(u);
             words.push_back(std::move(word));
         } else {
             ++i;
