@@ -359,7 +359,7 @@ json completion(const Project& project, const std::string& path, Position positi
     std::string_view before = line.substr(0, byte_of_column(line, position.character));
     const std::size_t first = before.find_first_not_of(" \t");
     before.remove_prefix(first == std::string_view::npos ? before.size() : first);
-    if (before.find(';') != std::string_view::npos)
+    if (statement_part(before).size() != before.size())
         return items; // in a comment
     auto [analysis, file] = project.run_of(path);
     const bool vb = analysis != nullptr && analysis->vb;
