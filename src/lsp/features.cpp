@@ -457,9 +457,9 @@ json signature_help(const Project& project, const std::string& path, Position po
     const InstructionEntry* row = instruction_of(statement->upper);
     if (row == nullptr)
         return nullptr;
+    if (cursor > statement_part(line).size())
+        return nullptr; // in the comment
     const std::string_view operands = line.substr(statement->end, cursor - statement->end);
-    if (operands.find(';') != std::string_view::npos)
-        return nullptr;
     const auto active = static_cast<int>(std::count(operands.begin(), operands.end(), ','));
     json parameters = json::array();
     std::string label(row->mnemonic);
