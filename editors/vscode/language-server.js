@@ -1,0 +1,75 @@
+'use strict';
+// The language server quendrix-lsp, started through vscode-languageclient for the QUENDRIX
+// documents of the window. It assembles the open buffers on every change; the extension
+// hands it the settings quendrix.mainFile, quendrix.options and quendrix.includeFolder
+// when it starts and again whenever they change, and restarts it when the program's path
+// (quendrix.languageServer.path) changes.
+
+const SECTION = 'quendrix';
+const PATH_SETTING = 'languageServer.path';
+
+// The settings object that the server reads: the main file, the options in the command
+// line's own form ("/V /E DEBUG") and the folder of the included files. Empty texts leave
+// the server's defaults: every open file that nothing includes, no options, the workspace
+// folder.
+function serverSettings(configuration) {
+    const options = configuration.get('options');
+    return {
+        mainFile: configuration.get('mainFile') || '',
+        options: Array.isArray(options) ? options.join(' ') : options || '',
+        includeFolder: configuration.get('includeFolder') || '',
+    };
+}
+
+// The program to start: the setting, else quendrix-lsp on the PATH.
+function serverProgram(configuration) {
+    return configuration.get(PATH_SETTING) || 'quendrix-lsp';
+}
+
+// Starts the server, and restarts it or passes the new settings on when the configuration
+// changes. The returned object stops the server when the extension is deactivated.
+function startLanguageServer(vscode, context) {
+    const { LanguageClient, TransportKind } = require('vscode-languageclient/node');
+    let client;
+
+    const start = async () => {
+        const configuration = vscode.workspace.getConfiguration(SECTION);
+        const program = serverProgram(configuration);
+        client = new LanguageClient('quendrix', 'QUENDRIX language server',
+            { command: program, transport: TransportKind.stdio },
+            {
+                documentSelector: [{ scheme: 'file', language: 'quendrix' },
+                    { scheme: 'untitled', language: 'quendrix' }],
+                initializationOptions: serverSettings(configuration),
+                // An included file may have any name: the server keeps the files of its runs.
+                synchronize: { fileEvents: vscode.workspace.createFileSystemWatcher('**/*') },
+            });
+        try {
+            await client.start();
+        } catch (error) {
+            vscode.window.showErrorMessage(`Cannot start the QUENDRIX language server ` +
+                `"${program}" (setting quendrix.${PATH_SETTING}): ${error.message}`);
+        }
+    };
+    const stop = async () => {
+        const running = client;
+        client = undefined;
+        if (running && running.isRunning()) await running.stop();
+    };
+
+    context.subscriptions.push(vscode.workspace.onDidChangeConfiguration(async (event) => {
+        if (!event.affectsConfiguration(SECTION)) return;
+        if (event.affectsConfiguration(`${SECTION}.${PATH_SETTING}`)) {
+            await stop();
+            await start();
+        } else if (client && client.isRunning()) {
+            const settings = serverSettings(vscode.workspace.getConfiguration(SECTION));
+            client.sendNotification('workspace/didChangeConfiguration',
+                { settings: { [SECTION]: settings } });
+        }
+    }));
+    start();
+    return { dispose: stop, stop };
+}
+
+module.exports = { serverSettings, serverProgram, startLanguageServer };

@@ -1,0 +1,312 @@
+'use strict';
+// quendrix-lsp through the protocol library of the extension's language client, on the
+// two files of editors/tests/lsp_workspace (main.s includes lib.inc): diagnostics as the
+// files are opened, edited and changed on disk, hover, definition, references, rename and
+// completion. The addresses and bytes are those of the workspace's README, worked out
+// from the instruction layouts. Lines and characters count from 0.
+
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const { test, before, after } = require('node:test');
+const { serverSettings } = require('../language-server');
+const { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine } = require('./lsp_session');
+
+const ERROR = 1;
+const LIMITS = { timeout: 20000 }; // a server that stops answering fails the test
+let session;
+
+// The settings as the extension hands them on, from settings of VS Code.
+function settingsOf(values) {
+    return serverSettings({ get: (key) => values[key] });
+}
+
+before(async () => {
+    session = new Session(copyWorkspace('session'));
+    const { capabilities } = await session.initialize(settingsOf({}));
+    assert.equal(capabilities.textDocumentSync.change ?? capabilities.textDocumentSync, 1);
+    // Opening the main file assembles it with the file it includes: nothing to report.
+    const main = session.nextDiagnostics('main.s');
+    const lib = session.nextDiagnostics('lib.inc');
+    session.open('main.s');
+    assert.deepEqual(await main, []);
+    assert.deepEqual(await lib, []);
+    session.open('lib.inc');
+});
+
+after(async () => {
+    if (session) assert.deepEqual(await session.end(), { code: 0, signal: null });
+});
+
+// Each edit puts one line in the place of another, in the file `edited`; the run then
+// reports one message, in the file `reported`, at `line` and, where the message is about
+// one word, at that word's columns. The original line back clears it again.
+const MESSAGES = [
+    {
+        name: 'an unknown identifier, at its word, named in the related information',
+        edited: 'main.s', at: 4, text: '        mov LIMTI, r10',
+        reported: 'main.s', line: 4, columns: [12, 17], message: 'Unknown identifier',
+        related: [{ file: 'main.s', line: 4, mentions: 'LIMTI' }],
+    },
+    {
+        name: 'an unknown statement word, at the word',
+        edited: 'main.s', at: 6, text: '        addd -1, r10',
+        reported: 'main.s', line: 6, columns: [8, 12], message: 'Unknown instruction or directive ADDD',
+    },
+    {
+        name: 'a message about a line of the included file',
+        edited: 'lib.inc', at: 3, text: '        movea LIMIT, r0, r66',
+        reported: 'lib.inc', line: 3, message: 'Expected a register',
+    },
+    {
+        name: 'a duplicate of a name of the included file, with the first definition',
+        edited: 'lib.inc', at: 5, text: 'START:',
+        reported: 'main.s', line: 3, columns: [0, 5], message: 'Duplicate identifier',
+        related: [{ file: 'lib.inc', line: 5 }],
+    },
+    {
+        name: 'a forward reference that the end of the run does not find, at the line that made it',
+        edited: 'main.s', at: 8, text: '        jal FARAWAY',
+        reported: 'main.s', line: 8, columns: [12, 19], message: 'At PC = 700000Ch: Unknown identifier FARAWAY',
+    },
+];
+
+for (const edit of MESSAGES) {
+    test(`diagnostics: ${edit.name}`, LIMITS, async () => {
+        const original = session.text(edit.edited);
+        const reported = session.nextDiagnostics(edit.reported);
+        session.change(edit.edited, replaceLine(original, edit.at, edit.text));
+        const diagnostics = await reported;
+        assert.equal(diagnostics.length, 1, JSON.stringify(diagnostics));
+        const [diagnostic] = diagnostics;
+        assert.equal(diagnostic.message, edit.message);
+        assert.equal(diagnostic.source, 'quendrix');
+        assert.equal(diagnostic.severity, ERROR);
+        assert.equal(diagnostic.range.start.line, edit.line);
+        assert.equal(diagnostic.range.end.line, edit.line);
+        if (edit.columns)
+            assert.deepEqual([diagnostic.range.start.character, diagnostic.range.end.character], edit.columns);
+        for (const fact of edit.related || []) {
+            const found = (diagnostic.relatedInformation || []).find((info) =>
+                info.location.uri === session.uri(fact.file) && info.location.range.start.line === fact.line
+                && (!fact.mentions || info.message.includes(fact.mentions)));
+            assert.ok(found, `related information at ${fact.file}:${fact.line}: ` +
+                JSON.stringify(diagnostic.relatedInformation));
+        }
+
+        const cleared = session.nextDiagnostics(edit.reported);
+        session.change(edit.edited, original);
+        assert.deepEqual(await cleared, []);
+    });
+}
+
+// Hover over an identifier gives its value in hex and decimal and where it was defined;
+// over the statement word of an instruction line, the line's address and bytes.
+const HOVERS = [
+    { name: 'a label of the included file', file: 'main.s', at: { line: 8, character: 14 },
+        shows: [/\b7000000/i, /\b117440512\b/, /lib\.inc/] },
+    { name: 'a constant', file: 'lib.inc', at: { line: 3, character: 16 },
+        shows: [/\b12C/i, /\b300\b/, /lib\.inc/] },
+    { name: 'a local label', file: 'main.s', at: { line: 7, character: 14 },
+        shows: [/\b7000008/i, /\b117440520\b/, /main\.s/] },
+    { name: 'a jump', file: 'main.s', at: { line: 8, character: 9 },
+        shows: [/\b700000C/i, /\bFF AF F4 FF\b/i] },
+    { name: 'an instruction of the included file', file: 'lib.inc', at: { line: 3, character: 10 },
+        shows: [/\b7000000/i, /\bC0 A0 2C 01\b/i] },
+];
+
+for (const hover of HOVERS) {
+    test(`hover: ${hover.name}`, LIMITS, async () => {
+        const result = await session.request('textDocument/hover', hover.file, hover.at);
+        assert.ok(result, 'no hover');
+        const text = hoverText(result);
+        for (const pattern of hover.shows) assert.match(text, pattern);
+    });
+}
+
+// Go to definition: where each name was defined, across the inclusion.
+const DEFINITIONS = [
+    { name: 'a label in the included file', file: 'main.s', at: { line: 8, character: 14 },
+        target: 'lib.inc', start: { line: 2, character: 0 }, end: { line: 2, character: 6 } },
+    { name: 'a constant', file: 'lib.inc', at: { line: 3, character: 15 },
+        target: 'lib.inc', start: { line: 1, character: 7 }, end: { line: 1, character: 12 } },
+    { name: 'a local label', file: 'main.s', at: { line: 7, character: 13 },
+        target: 'main.s', start: { line: 5, character: 0 } },
+    { name: 'a label used before the line', file: 'main.s', at: { line: 9, character: 11 },
+        target: 'main.s', start: { line: 3, character: 0 }, end: { line: 3, character: 5 } },
+];
+
+for (const definition of DEFINITIONS) {
+    test(`definition: ${definition.name}`, LIMITS, async () => {
+        const result = await session.request('textDocument/definition', definition.file, definition.at);
+        const locations = (Array.isArray(result) ? result : [result]).map((location) => ({
+            uri: location.targetUri || location.uri,
+            range: location.targetSelectionRange || location.range,
+        }));
+        assert.equal(locations.length, 1, JSON.stringify(result));
+        assert.equal(locations[0].uri, session.uri(definition.target));
+        assert.deepEqual(locations[0].range.start, definition.start);
+        if (definition.end) assert.deepEqual(locations[0].range.end, definition.end);
+    });
+}
+
+test('references: a label across the inclusion, with its definition', LIMITS, async () => {
+    const result = await session.request('textDocument/references', 'lib.inc', { line: 2, character: 3 },
+        { context: { includeDeclaration: true } });
+    const found = result.map((location) =>
+        `${path.basename(location.uri)}:${location.range.start.line}:${location.range.start.character}`).sort();
+    assert.deepEqual(found, ['lib.inc:2:0', 'main.s:8:12']);
+});
+
+// Rename: the edits, applied to the files, give the sources with the new name.
+const RENAMES = [
+    { name: 'a label across the inclusion', file: 'main.s', at: { line: 8, character: 15 }, newName: 'ROUTINE',
+        range: { start: { line: 8, character: 12 }, end: { line: 8, character: 18 } },
+        changed: { 'main.s': [[8, '        jal ROUTINE']], 'lib.inc': [[2, 'ROUTINE:']] } },
+    { name: 'a local label within its scope', file: 'main.s', at: { line: 5, character: 2 }, newName: '.again',
+        range: { start: { line: 5, character: 0 }, end: { line: 5, character: 5 } },
+        changed: { 'main.s': [[5, '.again:'], [7, '        bne .again']] } },
+    { name: 'a constant', file: 'lib.inc', at: { line: 1, character: 9 }, newName: 'COUNT',
+        range: { start: { line: 1, character: 7 }, end: { line: 1, character: 12 } },
+        changed: { 'lib.inc': [[1, '!CONST COUNT, 300'], [3, '        movea COUNT, r0, r6']] } },
+];
+
+for (const rename of RENAMES) {
+    test(`rename: ${rename.name}`, LIMITS, async () => {
+        const prepared = await session.request('textDocument/prepareRename', rename.file, rename.at);
+        assert.deepEqual(prepared.range || prepared, rename.range);
+        const result = await session.request('textDocument/rename', rename.file, rename.at,
+            { newName: rename.newName });
+        const edits = editsByFile(result);
+        assert.deepEqual(Object.keys(edits).sort(), Object.keys(rename.changed).sort());
+        for (const [file, lines] of Object.entries(rename.changed)) {
+            const expected = lines.reduce((text, [line, value]) => replaceLine(text, line, value), session.text(file));
+            assert.equal(applyEdits(session.text(file), edits[file]), expected, file);
+        }
+    });
+}
+
+test('rename: an instruction cannot be renamed', LIMITS, async () => {
+    let prepared;
+    try {
+        prepared = await session.request('textDocument/prepareRename', 'main.s', { line: 4, character: 9 });
+    } catch (error) {
+        prepared = null; // refused with an error answer: as good as no range
+    }
+    assert.equal(prepared, null);
+});
+
+// Completion offers the statement words, instructions (the Virtual Boy ones with /V),
+// registers, aliases, system registers and the names defined at that point of the pass.
+function labels(result) {
+    return new Set((Array.isArray(result) ? result : result.items).map((item) => item.label.toUpperCase()));
+}
+
+test('completion: words of the language and the names defined so far', LIMITS, async () => {
+    const inMain = labels(await session.request('textDocument/completion', 'main.s', { line: 4, character: 8 }));
+    for (const word of ['MOV', 'MOVEA', 'JAL', '!INCLUDE', '!CONST', '?MOV', '?PUSH', '?DW', 'R10', 'SP',
+        'PSW', 'LIMIT', 'HELPER', 'START'])
+        assert.ok(inMain.has(word), word);
+    assert.ok(!inMain.has('CLI'), 'a Virtual Boy instruction without /V');
+
+    // In the included file, before main.s defines START.
+    const inLib = labels(await session.request('textDocument/completion', 'lib.inc', { line: 4, character: 8 }));
+    assert.ok(inLib.has('LIMIT') && inLib.has('HELPER'));
+    assert.ok(!inLib.has('START'), 'START is defined later in the pass');
+});
+
+test('completion: the options of the settings bring the Virtual Boy instructions', LIMITS, async () => {
+    const settings = (values) => ({ settings: { quendrix: settingsOf(values) } });
+    session.connection.sendNotification('workspace/didChangeConfiguration', settings({ options: ['/V'] }));
+    const withV = labels(await session.request('textDocument/completion', 'main.s', { line: 4, character: 8 }));
+    for (const word of ['CLI', 'SEI', 'XB', 'MPYHW']) assert.ok(withV.has(word), word);
+    session.connection.sendNotification('workspace/didChangeConfiguration', settings({ options: [] }));
+    const without = labels(await session.request('textDocument/completion', 'main.s', { line: 4, character: 8 }));
+    assert.ok(!without.has('CLI'));
+});
+
+// A file that is not open is read from the disk, again when it changes there; a file that
+// leaves the run has its diagnostics cleared.
+test('diagnostics: a file changed on disk, then no longer included', LIMITS, async () => {
+    const lib = path.join(session.folder, 'lib.inc');
+    const original = fs.readFileSync(lib, 'utf8');
+    session.close('lib.inc');
+    fs.writeFileSync(lib, replaceLine(original, 4, '        jmp [r32]'));
+    const damaged = session.nextDiagnostics('lib.inc');
+    session.connection.sendNotification('workspace/didChangeWatchedFiles',
+        { changes: [{ uri: session.uri('lib.inc'), type: 2 }] });
+    const diagnostics = await damaged;
+    assert.deepEqual(diagnostics.map((d) => [d.range.start.line, d.message]),
+        [[4, 'Expected "JMP register" or "JMP [register]"']]);
+
+    const main = session.text('main.s');
+    const cleared = session.nextDiagnostics('lib.inc');
+    session.change('main.s', replaceLine(main, 2, '; no inclusion'));
+    assert.deepEqual(await cleared, []);
+
+    fs.writeFileSync(lib, original);
+    const restored = session.nextDiagnostics('main.s');
+    session.change('main.s', main);
+    assert.deepEqual(await restored, []);
+    session.open('lib.inc');
+});
+
+// Damaged input, written to the server as raw bytes: each gets an error answer, and the
+// server goes on to answer the well-formed request that follows it.
+function frame(body, header = `Content-Length: ${Buffer.byteLength(body)}`) {
+    return `${header}\r\n\r\n${body}`;
+}
+const request = (id, method, params = {}) => JSON.stringify({ jsonrpc: '2.0', id, method, params });
+const INITIALIZE = request(1, 'initialize', { processId: null, rootUri: null, capabilities: {} });
+const INITIALIZED = JSON.stringify({ jsonrpc: '2.0', method: 'initialized', params: {} });
+const SYMBOLS = request(99, 'workspace/symbol', { query: '' });
+
+const DAMAGED = [
+    { name: 'malformed JSON', before: [INITIALIZE, INITIALIZED],
+        bytes: frame('{"jsonrpc":"2.0","id":5,"method":'), answer: { id: null, code: -32700 } },
+    { name: 'a body that is no JSON-RPC message', before: [INITIALIZE, INITIALIZED],
+        bytes: frame('"hello"'), answer: { id: null } },
+    { name: 'a Content-Length that is no number', before: [INITIALIZE, INITIALIZED],
+        bytes: frame('{}', 'Content-Length: two'), answer: { id: null } },
+    { name: 'no Content-Length', before: [INITIALIZE, INITIALIZED],
+        bytes: frame('{}', 'Content-Type: application/vscode-jsonrpc; charset=utf-8'), answer: { id: null } },
+    { name: 'a Content-Length shorter than the body', before: [INITIALIZE, INITIALIZED],
+        bytes: frame(request(5, 'shutdown'), 'Content-Length: 10'), answer: { id: null, code: -32700 } },
+    { name: 'an unknown method', before: [INITIALIZE, INITIALIZED],
+        bytes: frame(request(5, 'quendrix/noSuchMethod')), answer: { id: 5, code: -32601 } },
+    { name: 'a request before initialize', before: [],
+        bytes: frame(request(5, 'workspace/symbol', { query: '' })), answer: { id: 5, code: -32002 },
+        after: [INITIALIZE, INITIALIZED] },
+];
+
+for (const damaged of DAMAGED) {
+    test(`robustness: ${damaged.name}`, LIMITS, async () => {
+        const raw = new Session(copyWorkspace('raw'), { raw: true });
+        const answers = [];
+        const arrived = new Promise((resolve) => raw.reader.listen((message) => {
+            if ('id' in message && !('method' in message)) answers.push(message);
+            if (message.id === 99) resolve();
+        }));
+        const write = (text) => raw.child.stdin.write(text);
+        for (const message of damaged.before) write(frame(message));
+        write(damaged.bytes);
+        for (const message of damaged.after || []) write(frame(message));
+        write(frame(SYMBOLS));
+        try {
+            await arrived;
+        } finally {
+            if (raw.child.exitCode === null) setTimeout(() => raw.child.kill(), 5000).unref();
+        }
+
+        const errors = answers.filter((answer) => answer.error);
+        assert.equal(errors.length, 1, JSON.stringify(answers));
+        assert.equal(errors[0].id, damaged.answer.id);
+        if (damaged.answer.code) assert.equal(errors[0].error.code, damaged.answer.code);
+        const symbols = answers.find((answer) => answer.id === 99);
+        assert.ok(Array.isArray(symbols.result), JSON.stringify(symbols));
+
+        write(frame(request(100, 'shutdown')));
+        write(frame(JSON.stringify({ jsonrpc: '2.0', method: 'exit' })));
+        assert.deepEqual(await raw.exited, { code: 0, signal: null });
+    });
+}

@@ -1,0 +1,171 @@
+'use strict';
+// A session with quendrix-lsp over its standard input and output, through the protocol
+// library that the extension's language client is built on, on a fresh copy of the test
+// workspace (editors/tests/lsp_workspace).
+
+const childProcess = require('child_process');
+const fs = require('fs');
+const path = require('path');
+const { pathToFileURL } = require('url');
+const protocol = require('vscode-languageserver-protocol/node');
+const { EDITORS, required } = require('./shared');
+
+const WORKSPACE = path.join(EDITORS, 'tests', 'lsp_workspace');
+const WAIT_MS = 10000;
+
+// A fresh copy of the workspace's sources, named after the test.
+function copyWorkspace(name) {
+    const folder = path.join(required('QUENDRIX_TEST_WORK'), 'lsp', name);
+    fs.rmSync(folder, { recursive: true, force: true });
+    fs.mkdirSync(folder, { recursive: true });
+    for (const file of ['main.s', 'lib.inc'])
+        fs.copyFileSync(path.join(WORKSPACE, file), path.join(folder, file));
+    return folder;
+}
+
+// A text with its line number `line` (from 0) replaced; `text` undefined removes the line.
+function replaceLine(source, line, text) {
+    const lines = source.split('\n');
+    if (text === undefined) lines.splice(line, 1);
+    else lines[line] = text;
+    return lines.join('\n');
+}
+
+// Applies the TextEdits of one file to its text (positions in UTF-16 units, as JavaScript
+// strings count them), the last edit first.
+function applyEdits(source, edits) {
+    const offset = ({ line, character }) => {
+        const lines = source.split('\n');
+        return lines.slice(0, line).reduce((sum, text) => sum + text.length + 1, 0) + character;
+    };
+    const sorted = [...edits].sort((a, b) => offset(b.range.start) - offset(a.range.start));
+    let result = source;
+    for (const edit of sorted)
+        result = result.slice(0, offset(edit.range.start)) + edit.newText + result.slice(offset(edit.range.end));
+    return result;
+}
+
+// The TextEdits of a WorkspaceEdit by file name, from `changes` or `documentChanges`.
+function editsByFile(workspaceEdit) {
+    const byFile = {};
+    const add = (uri, edits) => {
+        const name = path.basename(new URL(uri).pathname);
+        byFile[name] = (byFile[name] || []).concat(edits);
+    };
+    for (const [uri, edits] of Object.entries(workspaceEdit.changes || {})) add(uri, edits);
+    for (const change of workspaceEdit.documentChanges || []) add(change.textDocument.uri, change.edits);
+    return byFile;
+}
+
+// The text of a hover's contents, whichever of the protocol's forms it has.
+function hoverText(hover) {
+    const part = (content) => (typeof content === 'string' ? content : content.value);
+    const { contents } = hover;
+    return Array.isArray(contents) ? contents.map(part).join('\n') : part(contents);
+}
+
+// A running server. `raw`: no protocol connection, for a test that writes bytes of its own
+// and reads the answers through `reader`.
+class Session {
+    constructor(folder, { raw = false } = {}) {
+        this.folder = folder;
+        this.versions = new Map();
+        this.waiters = [];
+        this.stderr = '';
+        this.child = childProcess.spawn(required('QUENDRIX_LSP'), [], { stdio: ['pipe', 'pipe', 'pipe'] });
+        this.child.stderr.on('data', (chunk) => { this.stderr += chunk; });
+        this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
+        if (raw) {
+            this.reader = new protocol.StreamMessageReader(this.child.stdout);
+            return;
+        }
+        this.connection = protocol.createProtocolConnection(
+            new protocol.StreamMessageReader(this.child.stdout),
+            new protocol.StreamMessageWriter(this.child.stdin));
+        this.connection.onNotification('textDocument/publishDiagnostics', (params) => {
+            const waiter = this.waiters.findIndex((w) => w.uri === params.uri);
+            if (waiter < 0) return;
+            const [{ resolve, timer }] = this.waiters.splice(waiter, 1);
+            clearTimeout(timer);
+            resolve(params.diagnostics);
+        });
+        // What a server may ask of its client: nothing that the tests need.
+        this.connection.onRequest(() => null);
+        this.connection.listen();
+    }
+
+    uri(file) {
+        return pathToFileURL(path.join(this.folder, file)).href;
+    }
+
+    text(file) {
+        return fs.readFileSync(path.join(this.folder, file), 'utf8');
+    }
+
+    async initialize(settings = {}) {
+        const root = pathToFileURL(this.folder).href;
+        const result = await this.connection.sendRequest('initialize', {
+            processId: process.pid,
+            rootUri: root,
+            workspaceFolders: [{ uri: root, name: 'workspace' }],
+            capabilities: {
+                textDocument: {
+                    publishDiagnostics: { relatedInformation: true },
+                    hover: { contentFormat: ['markdown', 'plaintext'] },
+                    documentSymbol: { hierarchicalDocumentSymbolSupport: true },
+                    rename: { prepareSupport: true },
+                },
+                workspace: { configuration: false, workspaceFolders: true },
+                general: { positionEncodings: ['utf-16'] },
+            },
+            initializationOptions: settings,
+        });
+        this.connection.sendNotification('initialized', {});
+        return result;
+    }
+
+    // The next diagnostics that the server publishes for the file, from now on.
+    nextDiagnostics(file) {
+        const uri = this.uri(file);
+        return new Promise((resolve, reject) => {
+            const timer = setTimeout(() => {
+                this.waiters = this.waiters.filter((w) => w.timer !== timer);
+                reject(new Error(`no diagnostics for ${file} within ${WAIT_MS} ms`));
+            }, WAIT_MS);
+            this.waiters.push({ uri, resolve, timer });
+        });
+    }
+
+    open(file, text = this.text(file)) {
+        this.versions.set(file, 1);
+        this.connection.sendNotification('textDocument/didOpen',
+            { textDocument: { uri: this.uri(file), languageId: 'quendrix', version: 1, text } });
+    }
+
+    change(file, text) {
+        const version = this.versions.get(file) + 1;
+        this.versions.set(file, version);
+        this.connection.sendNotification('textDocument/didChange',
+            { textDocument: { uri: this.uri(file), version }, contentChanges: [{ text }] });
+    }
+
+    close(file) {
+        this.versions.delete(file);
+        this.connection.sendNotification('textDocument/didClose', { textDocument: { uri: this.uri(file) } });
+    }
+
+    request(method, file, position, extra = {}) {
+        return this.connection.sendRequest(method, { textDocument: { uri: this.uri(file) }, position, ...extra });
+    }
+
+    // shutdown and exit, as a client ends a session: the server ends with status 0.
+    async end() {
+        await this.connection.sendRequest('shutdown');
+        this.connection.sendNotification('exit');
+        const status = await this.exited;
+        this.connection.dispose();
+        return status;
+    }
+}
+
+module.exports = { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine, WAIT_MS };
