@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # Runs one of the extension's test files (editors/vscode/test/SUITE.test.js) with Node.js's
-# test runner. Exit status 77: Node.js is not installed, or too old for vsce.
+# test runner. Exit status 77: Node.js is not installed, or too old for vsce, or (for the
+# language server's suite) the protocol library is missing; with QUENDRIX_REQUIRE_EDITORS=1
+# that is a failure instead.
 set -euo pipefail
 suite=$1
-if ! command -v node >/dev/null; then
-    echo "Node.js is not installed: skipped"
+skip() {
+    if [ "${QUENDRIX_REQUIRE_EDITORS:-0}" = 1 ]; then
+        echo "$1, and QUENDRIX_REQUIRE_EDITORS=1"
+        exit 1
+    fi
+    echo "$1: skipped"
     exit 77
+}
+if ! command -v node >/dev/null; then
+    skip "Node.js is not installed"
 fi
 cd "$(dirname "$0")/../vscode"
 major=$(node -p 'process.versions.node.split(".")[0]')
 if [ "$suite" = package ] && [ "$major" -lt 20 ]; then
     echo "vsce needs Node.js 20 or newer, this is $(node --version): skipped"
     exit 77
+fi
+if [ "$suite" = language-server ] && [ ! -d node_modules/vscode-languageserver-protocol ]; then
+    skip "The npm package vscode-languageserver-protocol is not installed (npm ci in editors/vscode)"
 fi
 if [ ! -d node_modules/vscode-textmate ]; then
     echo "The npm packages are missing: run 'npm ci' in editors/vscode"

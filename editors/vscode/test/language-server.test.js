@@ -10,7 +10,7 @@ const fs = require('fs');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const { serverSettings } = require('../language-server');
-const { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine } = require('./lsp_session');
+const { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine, within } = require('./lsp_session');
 
 const ERROR = 1;
 const LIMITS = { timeout: 20000 }; // a server that stops answering fails the test
@@ -293,9 +293,10 @@ for (const damaged of DAMAGED) {
         for (const message of damaged.after || []) write(frame(message));
         write(frame(SYMBOLS));
         try {
-            await arrived;
-        } finally {
-            if (raw.child.exitCode === null) setTimeout(() => raw.child.kill(), 5000).unref();
+            await within(arrived, 'the answer to the request after the damage');
+        } catch (error) {
+            raw.kill();
+            throw error;
         }
 
         const errors = answers.filter((answer) => answer.error);
@@ -307,6 +308,7 @@ for (const damaged of DAMAGED) {
 
         write(frame(request(100, 'shutdown')));
         write(frame(JSON.stringify({ jsonrpc: '2.0', method: 'exit' })));
-        assert.deepEqual(await raw.exited, { code: 0, signal: null });
+        const status = await within(raw.exited, 'the end after exit').finally(() => raw.kill());
+        assert.deepEqual(status, { code: 0, signal: null });
     });
 }

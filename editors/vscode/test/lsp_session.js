@@ -13,6 +13,15 @@ const { EDITORS, required } = require('./shared');
 const WORKSPACE = path.join(EDITORS, 'tests', 'lsp_workspace');
 const WAIT_MS = 10000;
 
+// The promise's value, or an error after WAIT_MS that names what did not come.
+function within(promise, what) {
+    let timer;
+    const late = new Promise((resolve, reject) => {
+        timer = setTimeout(() => reject(new Error(`${what}: nothing within ${WAIT_MS} ms`)), WAIT_MS);
+    });
+    return Promise.race([promise, late]).finally(() => clearTimeout(timer));
+}
+
 // A fresh copy of the workspace's sources, named after the test.
 function copyWorkspace(name) {
     const folder = path.join(required('QUENDRIX_TEST_WORK'), 'lsp', name);
@@ -158,14 +167,22 @@ class Session {
         return this.connection.sendRequest(method, { textDocument: { uri: this.uri(file) }, position, ...extra });
     }
 
-    // shutdown and exit, as a client ends a session: the server ends with status 0.
+    // shutdown and exit, as a client ends a session: the server ends with status 0. A
+    // server that does not end is killed.
     async end() {
-        await this.connection.sendRequest('shutdown');
-        this.connection.sendNotification('exit');
-        const status = await this.exited;
-        this.connection.dispose();
-        return status;
+        try {
+            await within(this.connection.sendRequest('shutdown'), 'the answer to shutdown');
+            this.connection.sendNotification('exit');
+            return await within(this.exited, 'the end after exit');
+        } finally {
+            this.connection.dispose();
+            this.kill();
+        }
+    }
+
+    kill() {
+        if (this.child.exitCode === null && this.child.signalCode === null) this.child.kill('SIGKILL');
     }
 }
 
-module.exports = { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine, WAIT_MS };
+module.exports = { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine, within };
