@@ -19,6 +19,8 @@ bool same_existing_file(const std::string& output, const std::string& input);
 class InputFile {
   public:
     static std::unique_ptr<InputFile> open(const char* name);
+    // A file whose bytes are already in memory (an editor's unsaved text).
+    static std::unique_ptr<InputFile> from_text(std::string text);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -33,8 +35,10 @@ class InputFile {
         : file_(file), regular_size_(regular_size) {}
     bool refill();
 
-    std::FILE* file_;
+    std::FILE* file_; // null for a file in memory, read from text_
     std::optional<std::uint64_t> regular_size_;
+    std::string text_;
+    std::size_t text_read_ = 0;
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
     // Not cleared: only the bytes a read stores are ever read back.
     std::unique_ptr<unsigned char[]> buffer_ =

@@ -1,5 +1,6 @@
 #include "encode/branches.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "driver/report.h"
 #include "encode/instruction_words.h"
@@ -74,6 +75,8 @@ const char* assemble_branch(AssemblyContext& ctx, const OperandList& ops,
         return message;
     const std::uint32_t hash = hash_name(name.view());
     if (Identifier* known = ctx.identifiers.find(name.view(), hash)) {
+        if (ctx.observer)
+            ctx.observer->identifier(ctx, NameEvent::USED, name.view());
         auto value = static_cast<std::uint32_t>(known->value);
         if (is_jump)
             return encode_jump(ctx, code, value);
@@ -112,6 +115,8 @@ void add_fixup(AssemblyContext& ctx, std::string_view name, FixupKind kind, std:
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::FIXUP_OUT_OF_MEMORY);
     }
+    if (ctx.observer)
+        ctx.observer->identifier(ctx, NameEvent::FORWARD, name);
 }
 
 const char* apply_fixup(OutputImage& output, const Fixup& fixup, std::uint32_t value) {
@@ -144,6 +149,8 @@ void resolve_fixups(AssemblyContext& ctx) {
     // Newest first, as the records were kept.
     for (std::size_t done = ctx.fixups.size(); done-- > 0;) {
         const Fixup& fixup = ctx.fixups[done];
+        if (ctx.observer)
+            ctx.observer->resolving_fixup(ctx, done);
         const char* name = ctx.fixup_names.at(fixup.name);
         const Identifier* target = ctx.identifiers.find({name, fixup.name_length}, fixup.name_hash);
         auto pc = static_cast<unsigned long>(fixup.pc);

@@ -1,5 +1,6 @@
 #include "symbols/identifiers.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "driver/report.h"
@@ -50,13 +51,18 @@ const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32
     if (is_label && text[0] != '.')
         ctx.scope_label.assign(text, *length);
     const std::uint32_t hash = hash_name(name.view());
-    if (ctx.identifiers.find(name.view(), hash) != nullptr)
+    if (ctx.identifiers.find(name.view(), hash) != nullptr) {
+        if (ctx.observer)
+            ctx.observer->identifier(ctx, NameEvent::DUPLICATE, name.view());
         return msg::DUPLICATE_IDENTIFIER;
+    }
     try {
         ctx.identifiers.add(name.view(), value, hash);
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::IDENTIFIER_OUT_OF_MEMORY);
     }
+    if (ctx.observer)
+        ctx.observer->identifier(ctx, NameEvent::DEFINED, name.view());
     if (ctx.listing)
         std::fprintf(ctx.out, msg::LISTING_FMT, std::string(name.view()).c_str(),
                      static_cast<unsigned long>(static_cast<std::uint32_t>(value)));

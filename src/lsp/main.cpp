@@ -1,0 +1,35 @@
+// quendrix-lsp: the language server over standard input and output.
+
+#include "lsp/protocol.h"
+#include "lsp/server.h"
+
+#include <cstdio>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
+
+int main() {
+#ifdef _WIN32
+    // The frames count bytes: no translation of line ends.
+    _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stdout), _O_BINARY);
+#endif
+    using namespace quendrix::lsp;
+    Server server([](const std::string& body) {
+        const std::string frame = framed(body);
+        std::fwrite(frame.data(), 1, frame.size(), stdout);
+        std::fflush(stdout);
+    });
+    MessageReader reader(stdin);
+    while (!server.exited()) {
+        MessageReader::Result next = reader.next();
+        if (next.kind == MessageReader::Result::END)
+            break;
+        if (next.kind == MessageReader::Result::MESSAGE)
+            server.handle(next.body);
+        else
+            server.bad_frame(next.kind);
+    }
+    return server.exit_status();
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The editor's side of the files: the open documents with their unsaved text, the settings
+// (main file, options, include folder), and the paths and URIs of files.
+
+#include "lsp/analysis.h"
+#include "lsp/source_text.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quendrix::lsp {
+
+struct Settings {
+    std::string main_file;      // empty: every open file that no other file includes
+    std::string options;        // in the command line's own form
+    std::string include_folder; // empty: the workspace folder
+};
+
+// The options of the command line in an options setting: words split at blanks, a double
+// quoted part kept whole.
+std::vector<std::string> split_options(std::string_view text);
+
+// A path from a file URI; none for another kind of URI.
+std::optional<std::string> path_of_uri(std::string_view uri);
+std::string uri_of_path(const std::string& path);
+// The absolute, normalised form of a path that names a file in comparisons.
+std::string normal_path(const std::string& path);
+
+struct Document {
+    std::string uri; // as the editor sent it
+    SharedText text;
+    long long version = 0;
+    std::uint64_t opened = 0; // the order of opening
+};
+
+class Workspace : public SourceLookup {
+  public:
+    void set_folder(const std::string& path) { folder_ = normal_path(path); }
+    const std::string& folder() const { return folder_; }
+    void set_settings(Settings settings);
+    const Settings& settings() const { return settings_; }
+    // The folder that included names are found from.
+    std::string include_folder() const;
+
+    void open(const std::string& path, std::string uri, std::string text, long long version);
+    void change(const std::string& path, std::string text, long long version);
+    void close(const std::string& path);
+    const Document* document(const std::string& path) const;
+    const std::map<std::string, Document>& documents() const { return documents_; }
+
+    // The path of a name as the run gives it: absolute, or from the include folder.
+    std::string resolve(const std::string& name) const;
+    // The main file of the setting, or none when each open file may be one.
+    std::optional<std::string> main_setting() const;
+    // The URI of a path: the editor's own for an open document.
+    std::string uri_of(const std::string& path) const;
+
+    // SourceLookup: an open document's text, else the file on disk.
+    SharedText read(const std::string& name, std::string& path) override;
+
+  private:
+    std::string folder_;
+    Settings settings_;
+    std::map<std::string, Document> documents_; // by normal_path
+    std::uint64_t opened_ = 0;
+};
+
+} // namespace quendrix::lsp
