@@ -120,19 +120,31 @@ local function run()
     vim.lsp.util.apply_workspace_edit(edit, 'utf-16')
     check(vim.api.nvim_buf_get_lines(buffer('main.s'), 8, 9, false)[1] == '        jal ROUTINE', 'rename: main.s')
     check(vim.api.nvim_buf_get_lines(buffer('lib.inc'), 2, 3, false)[1] == 'ROUTINE:', 'rename: lib.inc')
-    vim.wait(500) -- both changes reach the server; then one more edit of main.s reports both
-    found = diagnostics_after('main.s', 'renamed', function() set_line('main.s', 9, '        br START') end)
-    check(#found == 0, 'rename: both files assemble: ' .. vim.inspect(found))
+    -- The server has both changed buffers: the new name has the old value, and no message.
+    local renamed = ''
+    vim.wait(WAIT_MS, function()
+      renamed = hover_text(8, 14)
+      return renamed:find('117440512') ~= nil
+    end, 100)
+    check(renamed:find('ROUTINE') and renamed:find('117440512'), 'rename: ROUTINE = 117440512: ' .. renamed)
+    check(#vim.diagnostic.get(buffer('main.s')) == 0 and #vim.diagnostic.get(buffer('lib.inc')) == 0,
+      'rename: both files assemble')
   end
 
-  -- Completion at the start of a statement: instructions, registers and the names so far.
-  local completion = request('textDocument/completion', 'main.s', 4, 8)
-  local labels = {}
-  for _, item in ipairs((completion and (completion.items or completion)) or {}) do labels[item.label:upper()] = true end
-  for _, word in ipairs({ 'MOV', '!INCLUDE', '?MOV', 'R10', 'SP', 'PSW', 'LIMIT', 'START' }) do
-    check(labels[word], 'completion: ' .. word)
+  -- Completion of a statement word, and of an operand: the registers and the names so far.
+  local function labels(line, character)
+    local completion = request('textDocument/completion', 'main.s', line, character)
+    local found_labels = {}
+    for _, item in ipairs((completion and (completion.items or completion)) or {}) do
+      found_labels[item.label:upper()] = true
+    end
+    return found_labels
   end
-  check(not labels['CLI'], 'completion: no Virtual Boy instruction without /V')
+  local words = labels(4, 8)
+  for _, word in ipairs({ 'MOV', '!INCLUDE', '?MOV' }) do check(words[word], 'completion: ' .. word) end
+  check(not words['CLI'], 'completion: no Virtual Boy instruction without /V')
+  local operands = labels(4, 15)
+  for _, word in ipairs({ 'R10', 'SP', 'PSW', 'LIMIT', 'START' }) do check(operands[word], 'completion: ' .. word) end
 end
 
 -- A Lua error counts as a failure, and the results are written all the same.

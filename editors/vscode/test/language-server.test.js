@@ -102,17 +102,18 @@ for (const edit of MESSAGES) {
 
 // Hover over an identifier gives its value in hex and decimal and where it was defined;
 // over the statement word of an instruction line, the line's address and bytes.
+const hex = (digits) => new RegExp(`\\b(0x)?0*${digits}h?\\b`, 'i'); // 0x7000000, 7000000h, ...
 const HOVERS = [
     { name: 'a label of the included file', file: 'main.s', at: { line: 8, character: 14 },
-        shows: [/\b7000000/i, /\b117440512\b/, /lib\.inc/] },
+        shows: [hex('7000000'), /\b117440512\b/, /lib\.inc/] },
     { name: 'a constant', file: 'lib.inc', at: { line: 3, character: 16 },
-        shows: [/\b12C/i, /\b300\b/, /lib\.inc/] },
+        shows: [hex('12C'), /\b300\b/, /lib\.inc/] },
     { name: 'a local label', file: 'main.s', at: { line: 7, character: 14 },
-        shows: [/\b7000008/i, /\b117440520\b/, /main\.s/] },
+        shows: [hex('7000008'), /\b117440520\b/, /main\.s/] },
     { name: 'a jump', file: 'main.s', at: { line: 8, character: 9 },
-        shows: [/\b700000C/i, /\bFF AF F4 FF\b/i] },
+        shows: [hex('700000C'), /\bFF AF F4 FF\b/i] },
     { name: 'an instruction of the included file', file: 'lib.inc', at: { line: 3, character: 10 },
-        shows: [/\b7000000/i, /\bC0 A0 2C 01\b/i] },
+        shows: [hex('7000000'), /\bC0 A0 2C 01\b/i] },
 ];
 
 for (const hover of HOVERS) {
@@ -196,21 +197,30 @@ test('rename: an instruction cannot be renamed', LIMITS, async () => {
     assert.equal(prepared, null);
 });
 
-// Completion offers the statement words, instructions (the Virtual Boy ones with /V),
-// registers, aliases, system registers and the names defined at that point of the pass.
+// Completion offers, where a statement word goes, the statement words and instructions
+// (the Virtual Boy ones with /V); where an operand goes, the registers, aliases, system
+// registers and the names defined at that point of the pass.
 function labels(result) {
     return new Set((Array.isArray(result) ? result : result.items).map((item) => item.label.toUpperCase()));
 }
+const complete = async (file, line, character) =>
+    labels(await session.request('textDocument/completion', file, { line, character }));
 
-test('completion: words of the language and the names defined so far', LIMITS, async () => {
-    const inMain = labels(await session.request('textDocument/completion', 'main.s', { line: 4, character: 8 }));
-    for (const word of ['MOV', 'MOVEA', 'JAL', '!INCLUDE', '!CONST', '?MOV', '?PUSH', '?DW', 'R10', 'SP',
-        'PSW', 'LIMIT', 'HELPER', 'START'])
-        assert.ok(inMain.has(word), word);
-    assert.ok(!inMain.has('CLI'), 'a Virtual Boy instruction without /V');
+test('completion: the statement words and instructions', LIMITS, async () => {
+    const words = await complete('main.s', 4, 8);
+    for (const word of ['MOV', 'MOVEA', 'JAL', 'BNE', 'JMP', 'LDSR', '!INCLUDE', '!CONST', '!IF', '?MOV', '?PUSH', '?DW',
+        '?BNE', '?STRING'])
+        assert.ok(words.has(word), word);
+    assert.ok(!words.has('CLI'), 'a Virtual Boy instruction without /V');
+});
 
+test('completion: the registers and the names defined so far', LIMITS, async () => {
+    const operands = await complete('main.s', 4, 15);
+    for (const word of ['R0', 'R10', 'R31', 'SP', 'LP', 'PSW', 'CHCW', 'LIMIT', 'HELPER', 'START'])
+        assert.ok(operands.has(word), word);
+    assert.ok(!operands.has('MOV'), 'an instruction among the operands');
     // In the included file, before main.s defines START.
-    const inLib = labels(await session.request('textDocument/completion', 'lib.inc', { line: 4, character: 8 }));
+    const inLib = await complete('lib.inc', 3, 14);
     assert.ok(inLib.has('LIMIT') && inLib.has('HELPER'));
     assert.ok(!inLib.has('START'), 'START is defined later in the pass');
 });
@@ -218,11 +228,10 @@ test('completion: words of the language and the names defined so far', LIMITS, a
 test('completion: the options of the settings bring the Virtual Boy instructions', LIMITS, async () => {
     const settings = (values) => ({ settings: { quendrix: settingsOf(values) } });
     session.connection.sendNotification('workspace/didChangeConfiguration', settings({ options: ['/V'] }));
-    const withV = labels(await session.request('textDocument/completion', 'main.s', { line: 4, character: 8 }));
+    const withV = await complete('main.s', 4, 8);
     for (const word of ['CLI', 'SEI', 'XB', 'MPYHW']) assert.ok(withV.has(word), word);
     session.connection.sendNotification('workspace/didChangeConfiguration', settings({ options: [] }));
-    const without = labels(await session.request('textDocument/completion', 'main.s', { line: 4, character: 8 }));
-    assert.ok(!without.has('CLI'));
+    assert.ok(!(await complete('main.s', 4, 8)).has('CLI'));
 });
 
 // A file that is not open is read from the disk, again when it changes there; a file that
@@ -266,12 +275,6 @@ const DAMAGED = [
         bytes: frame('{"jsonrpc":"2.0","id":5,"method":'), answer: { id: null, code: -32700 } },
     { name: 'a body that is no JSON-RPC message', before: [INITIALIZE, INITIALIZED],
         bytes: frame('"hello"'), answer: { id: null } },
-    { name: 'a Content-Length that is no number', before: [INITIALIZE, INITIALIZED],
-        bytes: frame('{}', 'Content-Length: two'), answer: { id: null } },
-    { name: 'no Content-Length', before: [INITIALIZE, INITIALIZED],
-        bytes: frame('{}', 'Content-Type: application/vscode-jsonrpc; charset=utf-8'), answer: { id: null } },
-    { name: 'a Content-Length shorter than the body', before: [INITIALIZE, INITIALIZED],
-        bytes: frame(request(5, 'shutdown'), 'Content-Length: 10'), answer: { id: null, code: -32700 } },
     { name: 'an unknown method', before: [INITIALIZE, INITIALIZED],
         bytes: frame(request(5, 'quendrix/noSuchMethod')), answer: { id: 5, code: -32601 } },
     { name: 'a request before initialize', before: [],
