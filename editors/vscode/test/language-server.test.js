@@ -234,6 +234,69 @@ test('completion: the options of the settings bring the Virtual Boy instructions
     assert.ok(!(await complete('main.s', 4, 8)).has('CLI'));
 });
 
+test('document symbols: the labels and constants, local labels under their label', LIMITS, async () => {
+    const tree = (symbols) => symbols.map((symbol) =>
+        [symbol.name.toUpperCase(), symbol.selectionRange.start.line, tree(symbol.children || [])]);
+    const inMain = await session.connection.sendRequest('textDocument/documentSymbol',
+        { textDocument: { uri: session.uri('main.s') } });
+    assert.deepEqual(tree(inMain), [['START', 3, [['.LOOP', 5, []]]]]);
+    const inLib = await session.connection.sendRequest('textDocument/documentSymbol',
+        { textDocument: { uri: session.uri('lib.inc') } });
+    assert.deepEqual(tree(inLib).map(([name, line]) => [name, line]), [['LIMIT', 1], ['HELPER', 2]]);
+});
+
+test('workspace symbols: a name of the included file, found by its start', LIMITS, async () => {
+    const found = await session.connection.sendRequest('workspace/symbol', { query: 'HELP' });
+    const helper = found.find((symbol) => symbol.name.toUpperCase() === 'HELPER');
+    assert.ok(helper, JSON.stringify(found));
+    assert.equal(helper.location.uri, session.uri('lib.inc'));
+    assert.equal(helper.location.range.start.line, 2);
+});
+
+test('folding: an !IF block', LIMITS, async () => {
+    const original = session.text('main.s');
+    // The server takes the messages in order: the request sees the changed text.
+    session.change('main.s', replaceLine(original, 4, '        !IF 1\n        mov 5, r10\n        !ENDIF'));
+    const ranges = await session.connection.sendRequest('textDocument/foldingRange',
+        { textDocument: { uri: session.uri('main.s') } });
+    assert.equal(ranges.length, 1, JSON.stringify(ranges));
+    assert.equal(ranges[0].startLine, 4);
+    // From the !IF line to the line before its !ENDIF, or to the !ENDIF itself.
+    assert.ok([5, 6].includes(ranges[0].endLine), JSON.stringify(ranges));
+    session.change('main.s', original);
+});
+
+test('signature help: the operand forms of the row, at the operand being typed', LIMITS, async () => {
+    for (const [character, active] of [[14, 0], [22, 1], [26, 2]]) {
+        const help = await session.request('textDocument/signatureHelp', 'lib.inc', { line: 3, character });
+        const signature = help.signatures[help.activeSignature || 0];
+        assert.match(signature.label, /^MOVEA\b/i);
+        assert.equal(signature.parameters.length, 3);
+        assert.equal(signature.activeParameter ?? help.activeParameter, active, `character ${character}`);
+    }
+});
+
+// Positions and files that do not exist: an answer (empty or an error), and the server
+// goes on answering.
+test('robustness: positions past the end and files that do not exist', LIMITS, async () => {
+    const odd = [
+        ['textDocument/hover', 'main.s', { line: 99, character: 0 }],
+        ['textDocument/hover', 'main.s', { line: 4, character: 300 }],
+        ['textDocument/definition', 'main.s', { line: 99, character: 5 }],
+        ['textDocument/completion', 'lib.inc', { line: 4, character: 999 }],
+        ['textDocument/references', 'nothere.s', { line: 0, character: 0 }, { context: { includeDeclaration: true } }],
+        ['textDocument/rename', 'main.s', { line: -1, character: 0 }, { newName: 'X' }],
+        ['textDocument/signatureHelp', 'nothere.s', { line: 3, character: 3 }],
+    ];
+    for (const [method, file, position, extra] of odd) {
+        await session.request(method, file, position, extra).catch((error) => {
+            assert.ok(error.code, `${method}: ${error.message}`);
+        });
+        const hover = await session.request('textDocument/hover', 'main.s', { line: 8, character: 14 });
+        assert.match(hoverText(hover), /\b117440512\b/, `after ${method} at ${JSON.stringify(position)}`);
+    }
+});
+
 // A file that is not open is read from the disk, again when it changes there; a file that
 // leaves the run has its diagnostics cleared.
 test('diagnostics: a file changed on disk, then no longer included', LIMITS, async () => {
