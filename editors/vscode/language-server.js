@@ -28,8 +28,9 @@ function serverProgram(configuration) {
 
 // Starts the server, and restarts it or passes the new settings on when the configuration
 // changes. The returned object stops the server when the extension is deactivated.
-function startLanguageServer(vscode, context) {
-    const { LanguageClient, TransportKind } = require('vscode-languageclient/node');
+// `languageClient` is the module vscode-languageclient/node (another one in the tests).
+function startLanguageServer(vscode, context, languageClient = require('vscode-languageclient/node')) {
+    const { LanguageClient, TransportKind } = languageClient;
     let client;
 
     const start = async () => {
@@ -68,8 +69,8 @@ function startLanguageServer(vscode, context) {
                 { settings: { [SECTION]: settings } });
         }
     }));
-    start();
-    return { dispose: stop, stop };
+    const started = start();
+    return { dispose: stop, stop, started };
 }
 
 module.exports = { serverSettings, serverProgram, startLanguageServer };

@@ -1,0 +1,114 @@
+'use strict';
+// How the extension drives its language client (language-server.js), with stand-ins for
+// VS Code and vscode-languageclient: the program and settings it starts the server with,
+// what a change of the settings does, and a server that cannot be started.
+
+const assert = require('node:assert/strict');
+const { test } = require('node:test');
+const { startLanguageServer } = require('../language-server');
+
+// A VS Code whose settings are `values` (keys below "quendrix."); `change` announces a
+// change of some of them, as onDidChangeConfiguration does.
+function fakeVscode(values) {
+    const listeners = [];
+    const vscode = {
+        errors: [],
+        workspace: {
+            getConfiguration: (section) => {
+                assert.equal(section, 'quendrix');
+                return { get: (key) => values[key] };
+            },
+            createFileSystemWatcher: (glob) => ({ glob }),
+            onDidChangeConfiguration: (listener) => {
+                listeners.push(listener);
+                return { dispose() {} };
+            },
+        },
+        window: { showErrorMessage: (message) => vscode.errors.push(message) },
+        async change(changed) {
+            Object.assign(values, changed);
+            const names = Object.keys(changed).map((key) => `quendrix.${key}`);
+            const event = { affectsConfiguration: (section) =>
+                names.some((name) => name === section || name.startsWith(`${section}.`)) };
+            for (const listener of listeners) await listener(event);
+        },
+    };
+    return vscode;
+}
+
+// vscode-languageclient/node: each client made, what it was made with and what it was told.
+function fakeClientModule({ failing = false } = {}) {
+    const clients = [];
+    class LanguageClient {
+        constructor(id, name, serverOptions, clientOptions) {
+            Object.assign(this, { id, name, serverOptions, clientOptions, running: false, notifications: [] });
+            clients.push(this);
+        }
+        async start() {
+            if (failing) throw new Error('spawn quendrix-lsp ENOENT');
+            this.running = true;
+        }
+        async stop() { this.running = false; }
+        isRunning() { return this.running; }
+        sendNotification(method, params) { this.notifications.push({ method, params }); }
+    }
+    return { clients, LanguageClient, TransportKind: { stdio: 0 } };
+}
+
+async function started(values, options) {
+    const vscode = fakeVscode(values);
+    const module = fakeClientModule(options);
+    const context = { subscriptions: [] };
+    const server = startLanguageServer(vscode, context, module);
+    await server.started;
+    return { vscode, clients: module.clients, server, context };
+}
+
+// The settings of VS Code and the settings object of the server, as initializationOptions.
+const SETTINGS = [
+    { name: 'none set', values: {},
+        program: 'quendrix-lsp', sent: { mainFile: '', options: '', includeFolder: '' } },
+    { name: 'all set', values: { 'languageServer.path': '/opt/q/quendrix-lsp', mainFile: 'src/main.s',
+        options: ['/V', '/E', 'DEBUG', '/I', 'LEVEL', '5'], includeFolder: 'include' },
+    program: '/opt/q/quendrix-lsp',
+    sent: { mainFile: 'src/main.s', options: '/V /E DEBUG /I LEVEL 5', includeFolder: 'include' } },
+];
+
+for (const setting of SETTINGS) {
+    test(`the server starts with the settings: ${setting.name}`, async () => {
+        const { clients } = await started({ ...setting.values });
+        assert.equal(clients.length, 1);
+        const [client] = clients;
+        assert.ok(client.running);
+        assert.equal(client.serverOptions.command, setting.program);
+        assert.deepEqual(client.clientOptions.initializationOptions, setting.sent);
+        assert.ok(client.clientOptions.documentSelector.some((selector) => selector.language === 'quendrix'));
+        assert.ok(client.clientOptions.synchronize.fileEvents, 'files changed on disk reach the server');
+    });
+}
+
+test('a change of the options or the main file reaches the running server', async () => {
+    const { vscode, clients } = await started({ options: ['/V'] });
+    await vscode.change({ options: ['/E', 'DEBUG'], mainFile: 'main.s' });
+    assert.equal(clients.length, 1, 'no restart');
+    assert.deepEqual(clients[0].notifications, [{ method: 'workspace/didChangeConfiguration',
+        params: { settings: { quendrix: { mainFile: 'main.s', options: '/E DEBUG', includeFolder: '' } } } }]);
+});
+
+test('a change of the program restarts the server with it', async () => {
+    const { vscode, clients, server } = await started({});
+    await vscode.change({ 'languageServer.path': '/usr/local/bin/quendrix-lsp' });
+    assert.equal(clients.length, 2);
+    assert.ok(!clients[0].running);
+    assert.ok(clients[1].running);
+    assert.equal(clients[1].serverOptions.command, '/usr/local/bin/quendrix-lsp');
+    assert.deepEqual(clients[0].notifications, []);
+    await server.stop();
+    assert.ok(!clients[1].running, 'deactivation stops the server');
+});
+
+test('a program that cannot be started is named in an error message', async () => {
+    const { vscode } = await started({ 'languageServer.path': 'quendrix-lsp-missing' }, { failing: true });
+    assert.equal(vscode.errors.length, 1);
+    assert.match(vscode.errors[0], /"quendrix-lsp-missing".*quendrix\.languageServer\.path/);
+});
