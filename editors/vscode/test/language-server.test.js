@@ -323,6 +323,66 @@ test('diagnostics: a file changed on disk, then no longer included', LIMITS, asy
     session.open('lib.inc');
 });
 
+// The settings, each in a session of its own: which file is the main one, where included
+// files are found, the options. `check` runs once the opened files are assembled.
+const SETTINGS = [
+    {
+        name: 'no main file: the included file opened alone is a main file',
+        values: {}, open: 'lib.inc',
+        async check(server) {
+            const text = hoverText(await server.request('textDocument/hover', 'lib.inc', { line: 3, character: 10 }));
+            assert.match(text, /\bC0 A0 2C 01\b/i);
+            assert.doesNotMatch(text, hex('7000000'), 'assembled from 0, without the !ORG of main.s');
+        },
+    },
+    {
+        name: 'the main file, which includes the file opened alone',
+        values: { mainFile: 'main.s' }, open: 'lib.inc',
+        async check(server) {
+            const text = hoverText(await server.request('textDocument/hover', 'lib.inc', { line: 3, character: 10 }));
+            assert.match(text, hex('7000000'));
+        },
+    },
+    {
+        name: 'the folder from which included files are found',
+        values: { includeFolder: 'include' }, places: { 'lib.inc': 'include/lib.inc' }, open: 'main.s',
+        diagnostics: [],
+        async check(server) {
+            const result = await server.request('textDocument/definition', 'main.s', { line: 8, character: 14 });
+            const [location] = Array.isArray(result) ? result : [result];
+            assert.equal(location.targetUri || location.uri, server.uri('include/lib.inc'));
+        },
+    },
+    {
+        name: 'the options, /V for a Virtual Boy instruction',
+        values: { options: ['/V'] }, open: 'main.s', edit: [4, '        cli'], diagnostics: [],
+    },
+    {
+        name: 'no options: a Virtual Boy instruction is refused',
+        values: {}, open: 'main.s', edit: [4, '        cli'],
+        diagnostics: [[4, 'Virtual Boy instruction and no V option']],
+    },
+];
+
+for (const setting of SETTINGS) {
+    test(`settings: ${setting.name}`, LIMITS, async () => {
+        const server = new Session(copyWorkspace('settings', setting.places));
+        try {
+            await server.initialize(settingsOf(setting.values));
+            let text = server.text(setting.open);
+            if (setting.edit) text = replaceLine(text, ...setting.edit);
+            const published = server.nextDiagnostics(setting.open);
+            server.open(setting.open, text);
+            const diagnostics = await published;
+            if (setting.diagnostics)
+                assert.deepEqual(diagnostics.map((d) => [d.range.start.line, d.message]), setting.diagnostics);
+            if (setting.check) await setting.check(server);
+        } finally {
+            await server.end();
+        }
+    });
+}
+
 // Damaged input, written to the server as raw bytes: each gets an error answer, and the
 // server goes on to answer the well-formed request that follows it.
 function frame(body, header = `Content-Length: ${Buffer.byteLength(body)}`) {

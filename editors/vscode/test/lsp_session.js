@@ -22,13 +22,16 @@ function within(promise, what) {
     return Promise.race([promise, late]).finally(() => clearTimeout(timer));
 }
 
-// A fresh copy of the workspace's sources, named after the test.
-function copyWorkspace(name) {
+// A fresh copy of the workspace's sources, named after the test; `places` may put a file
+// elsewhere in it (a name relative to the folder).
+function copyWorkspace(name, places = {}) {
     const folder = path.join(required('QUENDRIX_TEST_WORK'), 'lsp', name);
     fs.rmSync(folder, { recursive: true, force: true });
-    fs.mkdirSync(folder, { recursive: true });
-    for (const file of ['main.s', 'lib.inc'])
-        fs.copyFileSync(path.join(WORKSPACE, file), path.join(folder, file));
+    for (const file of ['main.s', 'lib.inc']) {
+        const target = path.join(folder, places[file] || file);
+        fs.mkdirSync(path.dirname(target), { recursive: true });
+        fs.copyFileSync(path.join(WORKSPACE, file), target);
+    }
     return folder;
 }
 
