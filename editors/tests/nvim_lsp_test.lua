@@ -22,20 +22,7 @@ local function finish()
   vim.cmd(#failures == 0 and 'qall!' or 'cquit!')
 end
 
--- The workspace, copied into a fresh folder that becomes the current one (the server's root).
-local folder = os.getenv('QUENDRIX_TEST_WORK') .. '/neovim/workspace'
-vim.fn.delete(folder, 'rf')
-vim.fn.mkdir(folder, 'p')
-for _, file in ipairs({ 'main.s', 'lib.inc' }) do
-  vim.fn.writefile(vim.fn.readfile(editors .. '/tests/lsp_workspace/' .. file, 'b'), folder .. '/' .. file, 'b')
-end
-vim.cmd('cd ' .. vim.fn.fnameescape(folder))
-
-vim.opt.runtimepath:prepend(editors .. '/neovim')
-vim.opt.runtimepath:prepend(editors .. '/vim')
-vim.g.quendrix_lsp = { cmd = { os.getenv('QUENDRIX_LSP') } }
-vim.cmd('filetype plugin on')
-vim.cmd('runtime! plugin/quendrix_lsp.lua')
+local folder -- the workspace, made by set_up
 
 -- Counts the diagnostics that the server publishes for each file, then hands them to
 -- Neovim's own handler, whose results the checks read with vim.diagnostic.get.
@@ -73,11 +60,32 @@ local function set_line(file, line, text)
   vim.api.nvim_buf_set_lines(buffer(file), line, line + 1, false, { text })
 end
 
+-- The workspace, copied into a fresh folder that becomes the current one (the server's
+-- root), and the editor's files on the runtime path.
+local function set_up()
+  folder = os.getenv('QUENDRIX_TEST_WORK') .. '/neovim/workspace'
+  vim.fn.delete(folder, 'rf')
+  vim.fn.mkdir(folder, 'p')
+  for _, file in ipairs({ 'main.s', 'lib.inc' }) do
+    vim.fn.writefile(vim.fn.readfile(editors .. '/tests/lsp_workspace/' .. file, 'b'), folder .. '/' .. file, 'b')
+  end
+  vim.cmd('cd ' .. vim.fn.fnameescape(folder))
+
+  vim.opt.runtimepath:prepend(editors .. '/neovim')
+  vim.opt.runtimepath:prepend(editors .. '/vim')
+  vim.g.quendrix_lsp = { cmd = { os.getenv('QUENDRIX_LSP') } }
+  vim.cmd('filetype plugin on')
+  vim.cmd('runtime! plugin/quendrix_lsp.lua')
+end
+
 local function run()
+  set_up()
   -- Opening main.s starts the server, which assembles it with lib.inc: nothing to report.
   local main_diagnostics = diagnostics_after('main.s', 'open', function() vim.cmd('edit main.s') end)
   check(vim.bo.filetype == 'quendrix', 'main.s has the file type quendrix')
-  check(vim.tbl_count(vim.lsp.buf_get_clients(0)) == 1, 'one client serves main.s')
+  if not check(vim.tbl_count(vim.lsp.buf_get_clients(0)) == 1, 'one client serves main.s') then
+    return -- no server: nothing further can be asked
+  end
   check(#main_diagnostics == 0, 'open: main.s is clean: ' .. vim.inspect(main_diagnostics))
   check(vim.wait(WAIT_MS, function() return published[uri('lib.inc')] ~= nil end, 10),
     'open: diagnostics of the included lib.inc')

@@ -3,14 +3,7 @@
 # Exit status 77: no Neovim here, or one older than 0.7 (the first with the Lua API that
 # editors/neovim uses); with QUENDRIX_REQUIRE_EDITORS=1 that is a failure instead.
 set -uo pipefail
-skip() {
-    if [ "${QUENDRIX_REQUIRE_EDITORS:-0}" = 1 ]; then
-        echo "$1, and QUENDRIX_REQUIRE_EDITORS=1"
-        exit 1
-    fi
-    echo "$1: skipped"
-    exit 77
-}
+source "$(dirname "$0")/skip.sh"
 if ! command -v nvim >/dev/null; then
     skip "Neovim is not installed (Debian package neovim)"
 fi

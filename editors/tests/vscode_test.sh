@@ -5,14 +5,7 @@
 # that is a failure instead.
 set -euo pipefail
 suite=$1
-skip() {
-    if [ "${QUENDRIX_REQUIRE_EDITORS:-0}" = 1 ]; then
-        echo "$1, and QUENDRIX_REQUIRE_EDITORS=1"
-        exit 1
-    fi
-    echo "$1: skipped"
-    exit 77
-}
+source "$(dirname "$0")/skip.sh"
 if ! command -v node >/dev/null; then
     skip "Node.js is not installed"
 fi
