@@ -4,7 +4,9 @@
 #include "driver/options.h"
 #include "driver/run.h"
 #include "encode/branches.h"
+#include "macros/macros.h"
 #include "source/source.h"
+#include "source/statement_index.h"
 #include "symbols/registers.h"
 
 #include <algorithm>
@@ -14,8 +16,13 @@
 namespace quendrix::lsp {
 
 std::unique_ptr<Analysis> Analysis::run(SourceLookup& sources, const std::string& main_name,
-                                        const std::vector<std::string>& arguments) {
+                                        const std::vector<std::string>& arguments,
+                                        const Analysis* like) {
     std::unique_ptr<Analysis> analysis(new Analysis(sources));
+    if (like != nullptr) {
+        analysis->lines.reserve(like->lines.size() + like->lines.size() / 8);
+        analysis->names_used.reserve(like->names_used.size() + like->names_used.size() / 8);
+    }
     analysis->ctx = std::make_unique<AssemblyContext>();
     AssemblyContext& ctx = *analysis->ctx;
     ctx.sources = analysis.get();
@@ -95,12 +102,29 @@ void Analysis::close_open_lines() {
 }
 
 std::uint32_t Analysis::intern(std::string_view name) {
-    if (auto it = name_ids_.find(name); it != name_ids_.end())
-        return it->second;
+    // The identifier table's own hash: every event of a name looks it up here.
+    const std::uint32_t hash = hash_name(name);
+    const std::size_t mask = name_slots_.size() - 1;
+    std::size_t i = hash & mask;
+    for (; name_slots_[i].name != 0; i = (i + 1) & mask)
+        if (name_slots_[i].hash == hash && names[name_slots_[i].name - 1] == name)
+            return name_slots_[i].name - 1;
     const auto id = static_cast<std::uint32_t>(names.size());
     names.emplace_back(name);
     definitions_.push_back(NONE);
-    name_ids_.emplace(names.back(), id);
+    name_slots_[i] = {hash, id + 1};
+    if (2 * names.size() > name_slots_.size()) {
+        std::vector<NameSlot> slots(2 * name_slots_.size());
+        for (const NameSlot& slot : name_slots_) {
+            if (slot.name == 0)
+                continue;
+            std::size_t j = slot.hash & (slots.size() - 1);
+            while (slots[j].name != 0)
+                j = (j + 1) & (slots.size() - 1);
+            slots[j] = slot;
+        }
+        name_slots_ = std::move(slots);
+    }
     return id;
 }
 
@@ -169,8 +193,12 @@ std::uint32_t Analysis::line_record(std::uint32_t file, std::uint32_t line) cons
 }
 
 std::uint32_t Analysis::name_index(std::string_view name) const {
-    auto it = name_ids_.find(name);
-    return it == name_ids_.end() ? NONE : it->second;
+    const std::uint32_t hash = hash_name(name);
+    const std::size_t mask = name_slots_.size() - 1;
+    for (std::size_t i = hash & mask; name_slots_[i].name != 0; i = (i + 1) & mask)
+        if (name_slots_[i].hash == hash && names[name_slots_[i].name - 1] == name)
+            return name_slots_[i].name - 1;
+    return NONE;
 }
 
 std::pair<std::uint32_t, std::uint32_t> Analysis::names_on_line(std::uint32_t line_record) const {
@@ -187,6 +215,45 @@ std::pair<std::uint32_t, std::uint32_t> Analysis::names_on_line(std::uint32_t li
         });
     return {static_cast<std::uint32_t>(begin - names_used.begin()),
             static_cast<std::uint32_t>(end - names_used.begin())};
+}
+
+namespace {
+
+// The alignment mask that a statement word's statement pads PC to before it writes.
+std::uint32_t alignment_of(const std::string& word) {
+    const StatementWord* known = find_statement_word(WordKey::of(word));
+    if (known == nullptr)
+        return 1;
+    switch (known->word_class) {
+    case WordClass::DATA:
+        return alignment_mask(known->data_size);
+    case WordClass::QUOTED:
+        // Strings do not align; !INCRAW aligns to its size letter.
+        if (known->quoted != QuotedStatement::INCRAW || word.size() == 7)
+            return 0;
+        return word[7] == 'H' ? 1 : word[7] == 'W' ? 3 : 0;
+    default:
+        return 1;
+    }
+}
+
+} // namespace
+
+WrittenBytes Analysis::written(std::uint32_t line_record) const {
+    WrittenBytes bytes;
+    const LineRecord& line = lines[line_record];
+    if (line.file == NONE || line.offset_end <= line.offset_start)
+        return bytes;
+    const std::vector<Word> words = line_words(files[line.file].text->line(line.line - 1));
+    if (words.empty())
+        return bytes;
+    const std::uint32_t mask = alignment_of(words[0].upper);
+    bytes.address = (line.pc_start + mask) & ~mask;
+    const std::uint32_t pad = bytes.address - line.pc_start;
+    bytes.offset = line.offset_start + pad;
+    bytes.count = line.offset_end - line.offset_start > pad ? line.offset_end - bytes.offset : 0;
+    bytes.included = words[0].upper == "!INCLUDE";
+    return bytes;
 }
 
 std::uint32_t Analysis::definition_of(std::uint32_t name) const {

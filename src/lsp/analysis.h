@@ -12,7 +12,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -34,6 +33,15 @@ struct LineRecord {
     std::uint64_t offset_start; // output positions before and after the line
     std::uint64_t offset_end;
     std::uint32_t scope = 0; // the scope label after the line (an index of scopes)
+};
+
+// What a statement line wrote: its address after the statement's own alignment, and where
+// its bytes lie in the output (the alignment's pad bytes left out).
+struct WrittenBytes {
+    std::uint32_t address = 0;
+    std::uint64_t offset = 0;
+    std::uint64_t count = 0;
+    bool included = false; // an !INCLUDE line: the bytes of the included file
 };
 
 struct NameRecord {
@@ -60,9 +68,11 @@ class SourceLookup {
 
 class Analysis final : public AnalysisObserver, public SourceProvider {
   public:
-    // Runs the assembler on a main file with options in the command line's form.
+    // Runs the assembler on a main file with options in the command line's form. `like`,
+    // if any, is an earlier run, whose sizes the records are made room for at once.
     static std::unique_ptr<Analysis> run(SourceLookup& sources, const std::string& main_name,
-                                         const std::vector<std::string>& options);
+                                         const std::vector<std::string>& options,
+                                         const Analysis* like = nullptr);
 
     std::vector<RunFile> files;
     std::vector<LineRecord> lines;
@@ -82,6 +92,8 @@ class Analysis final : public AnalysisObserver, public SourceProvider {
     std::uint32_t name_index(std::string_view name) const;
     // The first definition of a name (a record of names_used), or NONE.
     std::uint32_t definition_of(std::uint32_t name) const;
+    // What a line wrote; no bytes for a line that wrote none or moved the output back.
+    WrittenBytes written(std::uint32_t line_record) const;
     // The records of names_used made on a line, as a range of indices.
     std::pair<std::uint32_t, std::uint32_t> names_on_line(std::uint32_t line_record) const;
 
@@ -103,14 +115,14 @@ class Analysis final : public AnalysisObserver, public SourceProvider {
     void record_name(NameEvent event, std::int8_t reg, std::string_view name);
     void close_open_lines();
 
-    struct Hash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view text) const {
-            return std::hash<std::string_view>{}(text);
-        }
-    };
     SourceLookup& sources_;
-    std::unordered_map<std::string, std::uint32_t, Hash, std::equal_to<>> name_ids_;
+    // The names' index: open addressing over a power of two of slots, at most half full,
+    // each slot a name's index + 1 (0 for a free slot) beside its hash.
+    struct NameSlot {
+        std::uint32_t hash = 0;
+        std::uint32_t name = 0;
+    };
+    std::vector<NameSlot> name_slots_ = std::vector<NameSlot>(1024);
     std::vector<std::vector<std::uint32_t>> file_lines_; // per file: line - 1 -> record
     std::vector<std::uint32_t> definitions_;             // per name: first definition
     std::vector<std::uint32_t> open_lines_;

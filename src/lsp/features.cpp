@@ -132,7 +132,8 @@ json hover(const Project& project, const std::string& path, Position position) {
                 text = "**" + name + "**";
             }
         } else {
-            text = "**" + name + "**: alias of `R" + std::to_string(entity->reg) + "`";
+            text = "**" + name + "**: alias of `R";
+            text += std::to_string(entity->reg) + "`";
         }
         if (defined)
             text += "\n\nDefined at `" + shown_name(defined->path) + "`, line " +
@@ -147,33 +148,25 @@ json hover(const Project& project, const std::string& path, Position position) {
     // The line's address and the bytes it wrote.
     auto [analysis, file] = project.run_of(path);
     const std::uint32_t record = analysis ? analysis->line_record(file, position.line + 1) : NONE;
-    if (record != NONE) {
-        const LineRecord& line = analysis->lines[record];
-        const std::string_view source = analysis->files[file].text->line(position.line);
-        const std::vector<Word> words = line_words(source);
-        const Word* statement = statement_word(words, source);
-        const std::uint64_t count =
-            line.offset_end > line.offset_start ? line.offset_end - line.offset_start : 0;
-        if (statement != nullptr && count > 0) {
-            if (!text.empty())
-                text += "\n\n---\n\n";
-            text += "`" + hex(line.pc_start) + "`";
-            if (statement->upper == "!INCLUDE") {
-                text += ": " + std::to_string(count) + " bytes";
-            } else {
-                text += ":";
-                constexpr std::uint64_t SHOWN = 16;
-                std::string bytes;
-                for (std::uint64_t i = 0; i < std::min(count, SHOWN); ++i) {
-                    char pair[4];
-                    std::snprintf(pair, sizeof pair, " %02X",
-                                  analysis->ctx->output.at(line.offset_start + i));
-                    bytes += pair;
-                }
-                text += " `" + bytes.substr(1) + "`";
-                if (count > SHOWN)
-                    text += " … (" + std::to_string(count) + " bytes)";
+    const WrittenBytes written = record != NONE ? analysis->written(record) : WrittenBytes{};
+    if (written.count > 0) {
+        if (!text.empty())
+            text += "\n\n---\n\n";
+        text += "`" + hex(written.address) + "`";
+        if (written.included) {
+            text += ": " + std::to_string(written.count) + " bytes";
+        } else {
+            constexpr std::uint64_t SHOWN = 16;
+            std::string bytes;
+            for (std::uint64_t i = 0; i < std::min(written.count, SHOWN); ++i) {
+                char pair[4];
+                std::snprintf(pair, sizeof pair, " %02X",
+                              analysis->ctx->output.at(written.offset + i));
+                bytes += pair;
             }
+            text += ": `" + bytes.substr(1) + "`";
+            if (written.count > SHOWN)
+                text += " … (" + std::to_string(written.count) + " bytes)";
         }
     }
     if (text.empty())
@@ -362,8 +355,11 @@ json completion(const Project& project, const std::string& path, Position positi
         return items;
     }
     // An operand: registers, aliases, system registers and the names defined so far.
-    for (int reg = 0; reg < RegisterAliasTable::SIZE; ++reg)
-        items.push_back({{"label", "R" + std::to_string(reg)}, {"kind", ITEM_VARIABLE}});
+    for (int reg = 0; reg < RegisterAliasTable::SIZE; ++reg) {
+        std::string label = std::to_string(reg);
+        label.insert(label.begin(), 'R');
+        items.push_back({{"label", label}, {"kind", ITEM_VARIABLE}});
+    }
     for (const SystemRegister& reg : SYSTEM_REGISTERS)
         items.push_back({{"label", reg.name},
                          {"kind", ITEM_VARIABLE},

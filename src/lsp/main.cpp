@@ -21,15 +21,6 @@ int main() {
         std::fwrite(frame.data(), 1, frame.size(), stdout);
         std::fflush(stdout);
     });
-    MessageReader reader(stdin);
-    while (!server.exited()) {
-        MessageReader::Result next = reader.next();
-        if (next.kind == MessageReader::Result::END)
-            break;
-        if (next.kind == MessageReader::Result::MESSAGE)
-            server.handle(next.body);
-        else
-            server.bad_frame(next.kind);
-    }
+    serve(server, stdin);
     return server.exit_status();
 }

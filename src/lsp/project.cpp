@@ -52,22 +52,29 @@ std::vector<std::string> Project::main_files() const {
 
 void Project::refresh() {
     const std::vector<std::string> options = split_options(workspace.settings().options);
+    // The last run of a main file, if any, says how much room its records need.
+    auto last_run = [&](const std::string& main) -> const Analysis* {
+        for (const auto& analysis : analyses)
+            if (!analysis->files.empty() && analysis->files[0].path == main)
+                return analysis.get();
+        return nullptr;
+    };
     if (std::optional<std::string> main = workspace.main_setting()) {
+        std::unique_ptr<Analysis> analysis =
+            Analysis::run(workspace, *main, options, last_run(*main));
         analyses.clear();
-        analyses.push_back(Analysis::run(workspace, *main, options));
+        analyses.push_back(std::move(analysis));
         return;
     }
     // Each open file that no file of the runs includes is a main file. Which ones those are
     // shows after the runs, so the last runs' inclusions are the first guess, and a guess
     // that the runs change is made again.
     std::map<std::string, std::unique_ptr<Analysis>> runs;
-    for (std::unique_ptr<Analysis>& previous : analyses)
-        previous.reset();
     for (int round = 0; round < 4; ++round) {
         const std::vector<std::string> mains = main_files();
         for (const std::string& main : mains)
             if (!runs.contains(main))
-                runs[main] = Analysis::run(workspace, main, options);
+                runs[main] = Analysis::run(workspace, main, options, last_run(main));
         std::erase_if(runs, [&](const auto& run) {
             return std::find(mains.begin(), mains.end(), run.first) == mains.end();
         });

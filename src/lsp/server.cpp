@@ -232,9 +232,9 @@ void Server::notification(const std::string& method, const json& params) {
         } else {
             return; // "initialized", "$/..." and the rest need nothing
         }
-    } catch (const json::exception&) {
-        return;
-    } catch (const std::invalid_argument&) {
+    } catch (const std::exception&) {
+        // A notification has no answer: the editor's log shows what was dropped.
+        std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), msg::LSP_INVALID_PARAMS);
         return;
     }
     refresh();
@@ -287,6 +287,19 @@ void Server::publish() {
     if (!unplaced.empty() && unplaced != unplaced_)
         notify("window/showMessage", {{"type", 1}, {"message", "quendrix: " + unplaced}});
     unplaced_ = std::move(unplaced);
+}
+
+void serve(Server& server, std::FILE* in) {
+    MessageReader reader(in);
+    while (!server.exited()) {
+        MessageReader::Result next = reader.next();
+        if (next.kind == MessageReader::Result::END)
+            return;
+        if (next.kind == MessageReader::Result::MESSAGE)
+            server.handle(next.body);
+        else
+            server.bad_frame(next.kind);
+    }
 }
 
 } // namespace quendrix::lsp

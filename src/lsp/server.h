@@ -9,6 +9,7 @@
 #include "lsp/project.h"
 #include "lsp/protocol.h"
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -50,5 +51,9 @@ class Server {
     std::map<std::string, std::string> published_; // URI -> the diagnostics last sent
     std::string unplaced_;                         // messages last shown without a file
 };
+
+// Reads framed messages from a stream and hands them to the server until `exit` or the end
+// of the stream.
+void serve(Server& server, std::FILE* in);
 
 } // namespace quendrix::lsp

@@ -35,13 +35,11 @@ void assemble_file(AssemblyContext& ctx, const std::string& name, std::unique_pt
         for (LexedLine& line : chunk) {
             ++line_number;
             ctx.where = {name.c_str(), line_number};
-            if (ctx.observer) [[unlikely]] {
+            if (ctx.observer) [[unlikely]]
                 ctx.observer->line_started(ctx);
-                assemble_line(ctx, line);
-                ctx.observer->line_ended(ctx);
-                continue;
-            }
             assemble_line(ctx, line);
+            if (ctx.observer) [[unlikely]]
+                ctx.observer->line_ended(ctx);
         }
     }
     --ctx.include_depth;
