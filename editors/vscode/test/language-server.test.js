@@ -76,26 +76,30 @@ for (const edit of MESSAGES) {
         const original = session.text(edit.edited);
         const reported = session.nextDiagnostics(edit.reported);
         session.change(edit.edited, replaceLine(original, edit.at, edit.text));
-        const diagnostics = await reported;
-        assert.equal(diagnostics.length, 1, JSON.stringify(diagnostics));
-        const [diagnostic] = diagnostics;
-        assert.equal(diagnostic.message, edit.message);
-        assert.equal(diagnostic.source, 'quendrix');
-        assert.equal(diagnostic.severity, ERROR);
-        assert.equal(diagnostic.range.start.line, edit.line);
-        assert.equal(diagnostic.range.end.line, edit.line);
-        if (edit.columns)
-            assert.deepEqual([diagnostic.range.start.character, diagnostic.range.end.character], edit.columns);
-        for (const fact of edit.related || []) {
-            const found = (diagnostic.relatedInformation || []).find((info) =>
-                info.location.uri === session.uri(fact.file) && info.location.range.start.line === fact.line
-                && (!fact.mentions || info.message.includes(fact.mentions)));
-            assert.ok(found, `related information at ${fact.file}:${fact.line}: ` +
-                JSON.stringify(diagnostic.relatedInformation));
+        let cleared;
+        try {
+            const diagnostics = await reported;
+            assert.equal(diagnostics.length, 1, JSON.stringify(diagnostics));
+            const [diagnostic] = diagnostics;
+            assert.equal(diagnostic.message, edit.message);
+            assert.equal(diagnostic.source, 'quendrix');
+            assert.equal(diagnostic.severity, ERROR);
+            assert.equal(diagnostic.range.start.line, edit.line);
+            assert.equal(diagnostic.range.end.line, edit.line);
+            if (edit.columns)
+                assert.deepEqual([diagnostic.range.start.character, diagnostic.range.end.character], edit.columns);
+            for (const fact of edit.related || []) {
+                const found = (diagnostic.relatedInformation || []).find((info) =>
+                    info.location.uri === session.uri(fact.file) && info.location.range.start.line === fact.line
+                    && (!fact.mentions || info.message.includes(fact.mentions)));
+                assert.ok(found, `related information at ${fact.file}:${fact.line}: ` +
+                    JSON.stringify(diagnostic.relatedInformation));
+            }
+        } finally {
+            // The original line back, also after a failure, so that the next tests start clean.
+            cleared = session.nextDiagnostics(edit.reported);
+            session.change(edit.edited, original);
         }
-
-        const cleared = session.nextDiagnostics(edit.reported);
-        session.change(edit.edited, original);
         assert.deepEqual(await cleared, []);
     });
 }
