@@ -387,8 +387,9 @@ for (const setting of SETTINGS) {
     });
 }
 
-// Damaged input, written to the server as raw bytes: each gets an error answer, and the
-// server goes on to answer the well-formed request that follows it.
+// Damaged input, written to the server as raw bytes: each gets an error answer (a
+// notification none), and the server goes on to answer the well-formed request that
+// follows it.
 function frame(body, header = `Content-Length: ${Buffer.byteLength(body)}`) {
     return `${header}\r\n\r\n${body}`;
 }
@@ -404,6 +405,8 @@ const DAMAGED = [
         bytes: frame('"hello"'), answer: { id: null } },
     { name: 'an unknown method', before: [INITIALIZE, INITIALIZED],
         bytes: frame(request(5, 'quendrix/noSuchMethod')), answer: { id: 5, code: -32601 } },
+    { name: 'an unknown notification, which has no answer', before: [INITIALIZE, INITIALIZED],
+        bytes: frame(JSON.stringify({ jsonrpc: '2.0', method: 'quendrix/noSuchNotice', params: {} })), answer: null },
     { name: 'a request before initialize', before: [],
         bytes: frame(request(5, 'workspace/symbol', { query: '' })), answer: { id: 5, code: -32002 },
         after: [INITIALIZE, INITIALIZED] },
@@ -430,9 +433,11 @@ for (const damaged of DAMAGED) {
         }
 
         const errors = answers.filter((answer) => answer.error);
-        assert.equal(errors.length, 1, JSON.stringify(answers));
-        assert.equal(errors[0].id, damaged.answer.id);
-        if (damaged.answer.code) assert.equal(errors[0].error.code, damaged.answer.code);
+        assert.equal(errors.length, damaged.answer ? 1 : 0, JSON.stringify(answers));
+        if (damaged.answer) {
+            assert.equal(errors[0].id, damaged.answer.id);
+            if (damaged.answer.code) assert.equal(errors[0].error.code, damaged.answer.code);
+        }
         const symbols = answers.find((answer) => answer.id === 99);
         assert.ok(Array.isArray(symbols.result), JSON.stringify(symbols));
 
