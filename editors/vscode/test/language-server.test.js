@@ -1,9 +1,10 @@
 'use strict';
 // quendrix-lsp through the protocol library of the extension's language client, on the
 // two files of editors/tests/lsp_workspace (main.s includes lib.inc): diagnostics as the
-// files are opened, edited and changed on disk, hover, definition, references, rename and
-// completion. The addresses and bytes are those of the workspace's README, worked out
-// from the instruction layouts. Lines and characters count from 0.
+// files are opened, edited and changed on disk, hover, definition, references, rename,
+// completion, symbols, folding and signature help; the settings; and damaged input. The
+// addresses and bytes are those of the workspace's README, worked out from the
+// instruction layouts. Lines and characters count from 0.
 
 const assert = require('node:assert/strict');
 const fs = require('fs');
