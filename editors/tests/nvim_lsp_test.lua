@@ -73,7 +73,8 @@ local function set_up()
 
   vim.opt.runtimepath:prepend(editors .. '/neovim')
   vim.opt.runtimepath:prepend(editors .. '/vim')
-  vim.g.quendrix_lsp = { cmd = { os.getenv('QUENDRIX_LSP') } }
+  -- /V reaches the server through the plugin's settings: the Virtual Boy instructions count.
+  vim.g.quendrix_lsp = { cmd = { os.getenv('QUENDRIX_LSP') }, options = '/V' }
   vim.cmd('filetype plugin on')
   vim.cmd('runtime! plugin/quendrix_lsp.lua')
 end
@@ -150,7 +151,7 @@ local function run()
   end
   local words = labels(4, 8)
   for _, word in ipairs({ 'MOV', '!INCLUDE', '?MOV' }) do check(words[word], 'completion: ' .. word) end
-  check(not words['CLI'], 'completion: no Virtual Boy instruction without /V')
+  check(words['CLI'], 'completion: a Virtual Boy instruction with the /V of the settings')
   local operands = labels(4, 15)
   for _, word in ipairs({ 'R10', 'SP', 'PSW', 'LIMIT', 'START' }) do check(operands[word], 'completion: ' .. word) end
 end
