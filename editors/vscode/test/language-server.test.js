@@ -328,6 +328,31 @@ test('diagnostics: a file changed on disk, then no longer included', LIMITS, asy
     session.open('lib.inc');
 });
 
+// An included file that vanishes from the disk: the inclusion's message at the name in the
+// !INCLUDE line, and the forward reference it left unresolved (the jump, 6 bytes further
+// up without the 6 bytes of lib.inc); back again, all is clean.
+test('diagnostics: an included file that vanishes from the disk, then comes back', LIMITS, async () => {
+    const lib = path.join(session.folder, 'lib.inc');
+    const original = fs.readFileSync(lib, 'utf8');
+    session.close('lib.inc');
+    fs.rmSync(lib);
+    const missing = session.nextDiagnostics('main.s');
+    session.connection.sendNotification('workspace/didChangeWatchedFiles',
+        { changes: [{ uri: session.uri('lib.inc'), type: 3 }] });
+    const where = (d) => [d.range.start.line, d.range.start.character, d.range.end.character, d.message];
+    assert.deepEqual((await missing).map(where).sort(), [
+        [2, 18, 25, "Can't open lib.inc for inclusion"],
+        [8, 12, 18, 'At PC = 7000006h: Unknown identifier HELPER'],
+    ]);
+
+    fs.writeFileSync(lib, original);
+    const back = session.nextDiagnostics('main.s');
+    session.connection.sendNotification('workspace/didChangeWatchedFiles',
+        { changes: [{ uri: session.uri('lib.inc'), type: 1 }] });
+    assert.deepEqual(await back, []);
+    session.open('lib.inc');
+});
+
 // The settings, each in a session of its own: which file is the main one, where included
 // files are found, the options. `check` runs once the opened files are assembled.
 const SETTINGS = [
