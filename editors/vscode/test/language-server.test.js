@@ -192,6 +192,22 @@ for (const rename of RENAMES) {
     });
 }
 
+test('rename: a local label, not the one of the same name under another label', LIMITS, async () => {
+    const original = session.text('main.s');
+    const changed = `${original}OTHER:\n.loop:\n        br .loop\n`;
+    session.change('main.s', changed);
+    try {
+        const result = await session.request('textDocument/rename', 'main.s', { line: 7, character: 14 },
+            { newName: '.again' });
+        const edits = editsByFile(result);
+        assert.deepEqual(Object.keys(edits), ['main.s']);
+        const expected = replaceLine(replaceLine(changed, 5, '.again:'), 7, '        bne .again');
+        assert.equal(applyEdits(changed, edits['main.s']), expected);
+    } finally {
+        session.change('main.s', original);
+    }
+});
+
 test('rename: an instruction cannot be renamed', LIMITS, async () => {
     let prepared;
     try {
