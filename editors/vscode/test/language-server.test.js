@@ -208,6 +208,25 @@ test('rename: a local label, not the one of the same name under another label', 
     }
 });
 
+test('an alias: its definition and its rename', LIMITS, async () => {
+    const original = session.text('main.s');
+    const changed = replaceLine(original, 4, '        !ALIAS R10, COUNTER\n        mov 5, COUNTER');
+    session.change('main.s', changed);
+    try {
+        const result = await session.request('textDocument/definition', 'main.s', { line: 5, character: 17 });
+        const [location] = Array.isArray(result) ? result : [result];
+        assert.equal(location.targetUri || location.uri, session.uri('main.s'));
+        assert.deepEqual(location.targetSelectionRange || location.range,
+            { start: { line: 4, character: 20 }, end: { line: 4, character: 27 } });
+        const edit = await session.request('textDocument/rename', 'main.s', { line: 5, character: 17 },
+            { newName: 'TALLY' });
+        assert.equal(applyEdits(changed, editsByFile(edit)['main.s']),
+            replaceLine(original, 4, '        !ALIAS R10, TALLY\n        mov 5, TALLY'));
+    } finally {
+        session.change('main.s', original);
+    }
+});
+
 test('rename: an instruction cannot be renamed', LIMITS, async () => {
     let prepared;
     try {
