@@ -208,24 +208,37 @@ test('rename: a local label, not the one of the same name under another label', 
     }
 });
 
-test('an alias: its definition and its rename', LIMITS, async () => {
-    const original = session.text('main.s');
-    const changed = replaceLine(original, 4, '        !ALIAS R10, COUNTER\n        mov 5, COUNTER');
-    session.change('main.s', changed);
-    try {
-        const result = await session.request('textDocument/definition', 'main.s', { line: 5, character: 17 });
-        const [location] = Array.isArray(result) ? result : [result];
-        assert.equal(location.targetUri || location.uri, session.uri('main.s'));
-        assert.deepEqual(location.targetSelectionRange || location.range,
-            { start: { line: 4, character: 20 }, end: { line: 4, character: 27 } });
-        const edit = await session.request('textDocument/rename', 'main.s', { line: 5, character: 17 },
-            { newName: 'TALLY' });
-        assert.equal(applyEdits(changed, editsByFile(edit)['main.s']),
-            replaceLine(original, 4, '        !ALIAS R10, TALLY\n        mov 5, TALLY'));
-    } finally {
-        session.change('main.s', original);
-    }
-});
+// Names that statements make, written in place of line 4 of main.s: where the use on line
+// 5 is defined, and the text after a rename.
+const STATEMENT_NAMES = [
+    { name: 'an alias', lines: ['        !ALIAS R10, COUNTER', '        mov 5, COUNTER'],
+        use: { line: 5, character: 17 }, defined: [4, 20, 27],
+        newName: 'TALLY', renamed: ['        !ALIAS R10, TALLY', '        mov 5, TALLY'] },
+    { name: 'a reservation name', lines: ['        !RW BUFFER, 4', '        mov BUFFER, r10'],
+        use: { line: 5, character: 14 }, defined: [4, 12, 18],
+        newName: 'STORE', renamed: ['        !RW STORE, 4', '        mov STORE, r10'] },
+];
+
+for (const named of STATEMENT_NAMES) {
+    test(`definition and rename: ${named.name}`, LIMITS, async () => {
+        const original = session.text('main.s');
+        const changed = replaceLine(original, 4, named.lines.join('\n'));
+        session.change('main.s', changed);
+        try {
+            const result = await session.request('textDocument/definition', 'main.s', named.use);
+            const [location] = Array.isArray(result) ? result : [result];
+            assert.equal(location.targetUri || location.uri, session.uri('main.s'));
+            const [line, start, end] = named.defined;
+            assert.deepEqual(location.targetSelectionRange || location.range,
+                { start: { line, character: start }, end: { line, character: end } });
+            const edit = await session.request('textDocument/rename', 'main.s', named.use, { newName: named.newName });
+            assert.equal(applyEdits(changed, editsByFile(edit)['main.s']),
+                replaceLine(original, 4, named.renamed.join('\n')));
+        } finally {
+            session.change('main.s', original);
+        }
+    });
+}
 
 test('rename: an instruction cannot be renamed', LIMITS, async () => {
     let prepared;
