@@ -39,8 +39,8 @@ function startLanguageServer(vscode, context, languageClient = require('vscode-l
         client = new LanguageClient('quendrix', 'QUENDRIX language server',
             { command: program, transport: TransportKind.stdio },
             {
-                documentSelector: [{ scheme: 'file', language: 'quendrix' },
-                    { scheme: 'untitled', language: 'quendrix' }],
+                // Files only: the server assembles files of a folder, found by their paths.
+                documentSelector: [{ scheme: 'file', language: 'quendrix' }],
                 initializationOptions: serverSettings(configuration),
                 // An included file may have any name: the server keeps the files of its runs.
                 synchronize: { fileEvents: vscode.workspace.createFileSystemWatcher('**/*') },
