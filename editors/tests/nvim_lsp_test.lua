@@ -84,6 +84,7 @@ local function run()
   -- Opening main.s starts the server, which assembles it with lib.inc: nothing to report.
   local main_diagnostics = diagnostics_after('main.s', 'open', function() vim.cmd('edit main.s') end)
   check(vim.bo.filetype == 'quendrix', 'main.s has the file type quendrix')
+  check(vim.bo.omnifunc == 'v:lua.vim.lsp.omnifunc', 'completion with Ctrl-X Ctrl-O: ' .. vim.bo.omnifunc)
   if not check(vim.tbl_count(vim.lsp.buf_get_clients(0)) == 1, 'one client serves main.s') then
     return -- no server: nothing further can be asked
   end

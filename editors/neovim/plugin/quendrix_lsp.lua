@@ -34,6 +34,8 @@ end
 
 local function start(buffer)
   local wanted = config()
+  -- Completion with Ctrl-X Ctrl-O, unless the buffer has its own.
+  if vim.bo[buffer].omnifunc == '' then vim.bo[buffer].omnifunc = 'v:lua.vim.lsp.omnifunc' end
   if vim.lsp.start then
     vim.lsp.start(wanted, { bufnr = buffer })
     return
