@@ -83,10 +83,13 @@ class Session {
         this.folder = folder;
         this.versions = new Map();
         this.waiters = [];
-        this.stderr = '';
+        this.stderr = ''; // what the server wrote there, for the message of a failure
         this.child = childProcess.spawn(required('QUENDRIX_LSP'), [], { stdio: ['pipe', 'pipe', 'pipe'] });
         this.child.stderr.on('data', (chunk) => { this.stderr += chunk; });
-        this.exited = new Promise((resolve) => this.child.on('exit', (code, signal) => resolve({ code, signal })));
+        this.exited = new Promise((resolve) => {
+            this.child.on('exit', (code, signal) => resolve({ code, signal }));
+            this.child.on('error', (error) => resolve({ code: null, signal: null, error: error.message }));
+        });
         if (raw) {
             this.reader = new protocol.StreamMessageReader(this.child.stdout);
             return;
@@ -142,7 +145,8 @@ class Session {
         return new Promise((resolve, reject) => {
             const timer = setTimeout(() => {
                 this.waiters = this.waiters.filter((w) => w.timer !== timer);
-                reject(new Error(`no diagnostics for ${file} within ${WAIT_MS} ms`));
+                reject(new Error(`no diagnostics for ${file} within ${WAIT_MS} ms` +
+                    (this.stderr ? `; the server wrote: ${this.stderr}` : '')));
             }, WAIT_MS);
             this.waiters.push({ uri, resolve, timer });
         });
