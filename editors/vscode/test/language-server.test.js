@@ -7,10 +7,12 @@
 // instruction layouts. Lines and characters count from 0.
 
 const assert = require('node:assert/strict');
+const childProcess = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { test, before, after } = require('node:test');
 const { serverSettings } = require('../language-server');
+const { required } = require('./shared');
 const { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine, within } = require('./lsp_session');
 
 const ERROR = 1;
@@ -41,34 +43,47 @@ after(async () => {
 
 // Each edit puts one line in the place of another, in the file `edited`; the run then
 // reports one message, in the file `reported`, at `line` and, where the message is about
-// one word, at that word's columns. The original line back clears it again.
+// one word, at that word's columns. The original line back clears it again. `batch` is
+// what the command line prints for the same files: the same message, word for word.
+function batchRun(edited, text) {
+    const folder = copyWorkspace('batch');
+    fs.writeFileSync(path.join(folder, edited), text);
+    const run = childProcess.spawnSync(required('QUENDRIX'), ['main.s', 'main.bin'], { cwd: folder, encoding: 'utf8' });
+    return run.stderr.split('\n').filter((line) => line !== '');
+}
+
 const MESSAGES = [
     {
         name: 'an unknown identifier, at its word, named in the related information',
         edited: 'main.s', at: 4, text: '        mov LIMTI, r10',
         reported: 'main.s', line: 4, columns: [12, 17], message: 'Unknown identifier',
         related: [{ file: 'main.s', line: 4, mentions: 'LIMTI' }],
+        batch: 'main.s, line 5: Unknown identifier',
     },
     {
         name: 'an unknown statement word, at the word',
         edited: 'main.s', at: 6, text: '        addd -1, r10',
         reported: 'main.s', line: 6, columns: [8, 12], message: 'Unknown instruction or directive ADDD',
+        batch: 'main.s, line 7: Unknown instruction or directive ADDD',
     },
     {
         name: 'a message about a line of the included file',
         edited: 'lib.inc', at: 3, text: '        movea LIMIT, r0, r66',
         reported: 'lib.inc', line: 3, message: 'Expected a register',
+        batch: 'lib.inc, line 4: Expected a register',
     },
     {
         name: 'a duplicate of a name of the included file, with the first definition',
         edited: 'lib.inc', at: 5, text: 'START:',
         reported: 'main.s', line: 3, columns: [0, 5], message: 'Duplicate identifier',
         related: [{ file: 'lib.inc', line: 5 }],
+        batch: 'main.s, line 4: Duplicate identifier',
     },
     {
         name: 'a forward reference that the end of the run does not find, at the line that made it',
         edited: 'main.s', at: 8, text: '        jal FARAWAY',
         reported: 'main.s', line: 8, columns: [12, 19], message: 'At PC = 700000Ch: Unknown identifier FARAWAY',
+        batch: 'At PC = 700000Ch: Unknown identifier FARAWAY',
     },
 ];
 
@@ -89,6 +104,8 @@ for (const edit of MESSAGES) {
             assert.equal(diagnostic.range.end.line, edit.line);
             if (edit.columns)
                 assert.deepEqual([diagnostic.range.start.character, diagnostic.range.end.character], edit.columns);
+            assert.deepEqual(batchRun(edit.edited, replaceLine(original, edit.at, edit.text)), [edit.batch]);
+            assert.ok(edit.batch.endsWith(diagnostic.message), 'the message of the command line');
             for (const fact of edit.related || []) {
                 const found = (diagnostic.relatedInformation || []).find((info) =>
                     info.location.uri === session.uri(fact.file) && info.location.range.start.line === fact.line
