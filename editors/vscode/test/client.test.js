@@ -112,3 +112,14 @@ test('a program that cannot be started is named in an error message', async () =
     assert.equal(vscode.errors.length, 1);
     assert.match(vscode.errors[0], /"quendrix-lsp-missing".*quendrix\.languageServer\.path/);
 });
+
+test('every setting that the extension reads is declared in package.json', async () => {
+    const manifest = require('../package.json');
+    const declared = Object.keys(manifest.contributes.configuration.properties);
+    const read = new Set();
+    const values = new Proxy({}, { get: (target, key) => { read.add(key); return undefined; } });
+    await started(values);
+    assert.deepEqual([...read].map((key) => `quendrix.${key}`).sort(),
+        ['quendrix.includeFolder', 'quendrix.languageServer.path', 'quendrix.mainFile', 'quendrix.options']);
+    for (const key of read) assert.ok(declared.includes(`quendrix.${key}`), key);
+});
