@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     using namespace quendrix::lsp;
+    prepare_memory();
     const std::string folder = normal_path(argv[1]);
     const int edits = std::max(1, std::atoi(argv[2]));
     // Every third edit adds an error, which the next one takes away again.

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <set>
+#include <tuple>
 
 namespace quendrix::lsp {
 
@@ -120,6 +122,18 @@ json hover(const Project& project, const std::string& path, Position position) {
     std::string text;
     std::optional<Entity> entity = project.entity_at(path, position);
     json range;
+    // On an instruction's word: its operand forms.
+    if (SharedText source = project.text_of(path); source && !entity) {
+        const std::string_view line = source->line(position.line);
+        const std::vector<Word> words = line_words(line);
+        const Word* statement = statement_word(words, line);
+        const std::size_t byte = byte_of_column(line, position.character);
+        if (statement != nullptr && byte >= statement->begin && byte <= statement->end)
+            if (const InstructionEntry* row = instruction_of(statement->upper)) {
+                text = "`" + signature_text(*row) + "`";
+                range = project.range_of({path, position.line, statement->begin, statement->end});
+            }
+    }
     if (entity) {
         const std::string& name = entity->analysis->names[entity->name];
         std::optional<Place> defined = project.definition(*entity);
@@ -301,6 +315,7 @@ json document_symbols(const Project& project, const std::string& path) {
 json workspace_symbols(const Project& project, const std::string& query) {
     json symbols = json::array();
     const std::string wanted = upper(query);
+    std::set<std::tuple<std::string, std::string, std::uint32_t>> seen; // name, file, line
     for (const auto& analysis : project.analyses) {
         for (const NameRecord& used : analysis->names_used) {
             if (used.event != NameEvent::DEFINED || used.reg >= 0 || used.line == NONE)
@@ -316,11 +331,11 @@ json workspace_symbols(const Project& project, const std::string& query) {
                     analysis->files[analysis->lines[used.line].file].text->line(words[0].line);
                 return words[0].end < source.size() && source[words[0].end] == ':';
             }();
-            json symbol = {{"name", name},
-                           {"kind", label ? SYMBOL_FUNCTION : SYMBOL_CONSTANT},
-                           {"location", project.location_of(words[0])}};
-            if (std::find(symbols.begin(), symbols.end(), symbol) == symbols.end())
-                symbols.push_back(std::move(symbol));
+            if (!seen.emplace(name, words[0].path, words[0].line).second)
+                continue; // a file that two runs read
+            symbols.push_back({{"name", name},
+                               {"kind", label ? SYMBOL_FUNCTION : SYMBOL_CONSTANT},
+                               {"location", project.location_of(words[0])}});
         }
     }
     return symbols;

@@ -16,6 +16,7 @@ int main() {
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
     using namespace quendrix::lsp;
+    prepare_memory();
     Server server([](const std::string& body) {
         const std::string frame = framed(body);
         std::fwrite(frame.data(), 1, frame.size(), stdout);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <tuple>
 
 namespace quendrix::lsp {
 
@@ -252,6 +253,8 @@ json Project::diagnostic_of(const Analysis& analysis, const MessageRecord& messa
 
 std::map<std::string, json> Project::diagnostics() const {
     std::map<std::string, json> by_path;
+    // A file in two runs has their messages once: by file, line, column and text.
+    std::set<std::tuple<std::string, std::uint32_t, std::size_t, std::string>> seen;
     for (const auto& analysis : analyses) {
         for (const RunFile& file : analysis->files)
             by_path.try_emplace(file.path, json::array());
@@ -260,9 +263,8 @@ std::map<std::string, json> Project::diagnostics() const {
             json diagnostic = diagnostic_of(*analysis, message, place);
             if (place.path.empty())
                 continue; // no file to show it in: the server tells the user otherwise
-            json& list = by_path[place.path];
-            if (std::find(list.begin(), list.end(), diagnostic) == list.end())
-                list.push_back(std::move(diagnostic));
+            if (seen.emplace(place.path, place.line, place.begin, message.text).second)
+                by_path[place.path].push_back(std::move(diagnostic));
         }
     }
     return by_path;

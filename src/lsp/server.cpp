@@ -1,9 +1,13 @@
 #include "lsp/server.h"
 
+#include "core/block_list.h"
 #include "core/messages.h"
 #include "lsp/features.h"
 
 #include <cstdio>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace quendrix::lsp {
 
@@ -27,6 +31,7 @@ std::string dumped(const json& value) {
 
 json capabilities() {
     return {
+        {"positionEncoding", "utf-16"},
         {"textDocumentSync", {{"openClose", true}, {"change", 1}}},
         {"hoverProvider", true},
         {"definitionProvider", true},
@@ -81,7 +86,8 @@ void Server::bad_frame(MessageReader::Result::Kind kind) {
 }
 
 void Server::handle(const std::string& body) {
-    json message = json::parse(body, nullptr, false);
+    // Parsed from the bytes themselves: faster than through the string's iterators.
+    json message = json::parse(body.data(), body.data() + body.size(), nullptr, false);
     if (message.is_discarded()) {
         error(nullptr, PARSE_ERROR, msg::LSP_PARSE_ERROR);
         return;
@@ -110,6 +116,13 @@ void Server::handle(const std::string& body) {
 void Server::request(const json& id, const std::string& method, const json& params) {
     if (method == "initialize") {
         initialized_ = true;
+        // Files on disk that change are reported when the editor watches them for us.
+        if (params.is_object()) {
+            const json& capabilities = params.value("capabilities", json::object());
+            const json::json_pointer watch("/workspace/didChangeWatchedFiles/dynamicRegistration");
+            watch_files_ = capabilities.is_object() && capabilities.contains(watch) &&
+                           capabilities[watch].is_boolean() && capabilities[watch].get<bool>();
+        }
         std::string folder;
         if (auto it = params.find("workspaceFolders");
             it != params.end() && it->is_array() && !it->empty() && (*it)[0].is_object())
@@ -204,6 +217,18 @@ void Server::notification(const std::string& method, const json& params) {
     }
     if (!initialized_ || shutdown_)
         return; // notifications before initialize are dropped
+    if (method == "initialized" && watch_files_) {
+        // Every file may be a source: included files have no fixed extension.
+        send_(dumped({{"jsonrpc", "2.0"},
+                      {"id", "quendrix-watch"},
+                      {"method", "client/registerCapability"},
+                      {"params",
+                       {{"registrations",
+                         {{{"id", "quendrix-files"},
+                           {"method", "workspace/didChangeWatchedFiles"},
+                           {"registerOptions", {{"watchers", {{{"globPattern", "**/*"}}}}}}}}}}}}));
+        return;
+    }
     try {
         if (method == "textDocument/didOpen") {
             const json& document = params.at("textDocument");
@@ -287,6 +312,16 @@ void Server::publish() {
     if (!unplaced.empty() && unplaced != unplaced_)
         notify("window/showMessage", {{"type", 1}, {"message", "quendrix: " + unplaced}});
     unplaced_ = std::move(unplaced);
+}
+
+void prepare_memory() {
+#ifdef __GLIBC__
+    // Every run takes its stores' blocks of BLOCK_BYTES from calloc. With the C library's
+    // threshold left to move, it soon serves them from reused memory that it must clear;
+    // held below their size, every block is fresh mapped memory, already zero, whose pages
+    // come in only as the run touches them.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(BLOCK_BYTES / 2));
+#endif
 }
 
 void serve(Server& server, std::FILE* in) {

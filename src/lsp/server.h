@@ -48,9 +48,13 @@ class Server {
     bool initialized_ = false;
     bool shutdown_ = false;
     bool exited_ = false;
+    bool watch_files_ = false;                     // the editor can watch files for the server
     std::map<std::string, std::string> published_; // URI -> the diagnostics last sent
     std::string unplaced_;                         // messages last shown without a file
 };
+
+// Sets up the process's memory for a server that assembles again and again (call first).
+void prepare_memory();
 
 // Reads framed messages from a stream and hands them to the server until `exit` or the end
 // of the stream.
