@@ -42,8 +42,7 @@ function startLanguageServer(vscode, context, languageClient = require('vscode-l
                 // Files only: the server assembles files of a folder, found by their paths.
                 documentSelector: [{ scheme: 'file', language: 'quendrix' }],
                 initializationOptions: serverSettings(configuration),
-                // An included file may have any name: the server keeps the files of its runs.
-                synchronize: { fileEvents: vscode.workspace.createFileSystemWatcher('**/*') },
+                // Files changed on disk: the server registers the watcher it needs itself.
             });
         try {
             await client.start();

@@ -18,7 +18,6 @@ function fakeVscode(values) {
                 assert.equal(section, 'quendrix');
                 return { get: (key) => values[key] };
             },
-            createFileSystemWatcher: (glob) => ({ glob }),
             onDidChangeConfiguration: (listener) => {
                 listeners.push(listener);
                 return { dispose() {} };
@@ -83,7 +82,6 @@ for (const setting of SETTINGS) {
         assert.equal(client.serverOptions.command, setting.program);
         assert.deepEqual(client.clientOptions.initializationOptions, setting.sent);
         assert.ok(client.clientOptions.documentSelector.some((selector) => selector.language === 'quendrix'));
-        assert.ok(client.clientOptions.synchronize.fileEvents, 'files changed on disk reach the server');
     });
 }
 
