@@ -370,6 +370,10 @@ test('robustness: positions past the end and files that do not exist', LIMITS, a
 // A file that is not open is read from the disk, again when it changes there; a file that
 // leaves the run has its diagnostics cleared.
 test('diagnostics: a file changed on disk, then no longer included', LIMITS, async () => {
+    // The server has asked to hear of every file of the workspace (VS Code's client relies
+    // on that); the test sends the notification as the client would.
+    const watching = session.registrations.filter((r) => r.method === 'workspace/didChangeWatchedFiles');
+    assert.deepEqual(watching.flatMap((r) => r.registerOptions.watchers.map((w) => w.globPattern)), ['**/*']);
     const lib = path.join(session.folder, 'lib.inc');
     const original = fs.readFileSync(lib, 'utf8');
     session.close('lib.inc');

@@ -104,7 +104,13 @@ class Session {
             clearTimeout(timer);
             resolve(params.diagnostics);
         });
-        // What a server may ask of its client: nothing that the tests need.
+        // What the server asks of its client: the registrations are kept, the rest answered
+        // with nothing.
+        this.registrations = [];
+        this.connection.onRequest('client/registerCapability', (params) => {
+            this.registrations.push(...params.registrations);
+            return null;
+        });
         this.connection.onRequest(() => null);
         this.connection.listen();
     }
@@ -130,7 +136,8 @@ class Session {
                     documentSymbol: { hierarchicalDocumentSymbolSupport: true },
                     rename: { prepareSupport: true },
                 },
-                workspace: { configuration: false, workspaceFolders: true },
+                workspace: { configuration: false, workspaceFolders: true,
+                    didChangeWatchedFiles: { dynamicRegistration: true } },
                 general: { positionEncodings: ['utf-16'] },
             },
             initializationOptions: settings,
