@@ -18,6 +18,7 @@ const { Session, applyEdits, copyWorkspace, editsByFile, hoverText, replaceLine,
 const ERROR = 1;
 const LIMITS = { timeout: 20000 }; // a server that stops answering fails the test
 let session;
+let capabilities; // of the answer to initialize
 
 // The settings as the extension hands them on, from settings of VS Code.
 function settingsOf(values) {
@@ -26,8 +27,7 @@ function settingsOf(values) {
 
 before(async () => {
     session = new Session(copyWorkspace('session'));
-    const { capabilities } = await session.initialize(settingsOf({}));
-    assert.equal(capabilities.textDocumentSync.change ?? capabilities.textDocumentSync, 1);
+    ({ capabilities } = await session.initialize(settingsOf({})));
     // Opening the main file assembles it with the file it includes: nothing to report.
     const main = session.nextDiagnostics('main.s');
     const lib = session.nextDiagnostics('lib.inc');
@@ -35,6 +35,18 @@ before(async () => {
     assert.deepEqual(await main, []);
     assert.deepEqual(await lib, []);
     session.open('lib.inc');
+});
+
+// What the clients enable from the answer to initialize.
+test('capabilities: full text sync and every feature, signature help on " " and ","', LIMITS, () => {
+    const sync = capabilities.textDocumentSync;
+    assert.equal(typeof sync === 'number' ? sync : sync.change, 1);
+    if (typeof sync === 'object') assert.equal(sync.openClose, true);
+    for (const feature of ['hoverProvider', 'definitionProvider', 'referencesProvider', 'documentSymbolProvider',
+        'workspaceSymbolProvider', 'completionProvider', 'foldingRangeProvider'])
+        assert.ok(capabilities[feature], feature);
+    assert.equal(capabilities.renameProvider.prepareProvider, true);
+    assert.deepEqual([...capabilities.signatureHelpProvider.triggerCharacters].sort(), [' ', ',']);
 });
 
 after(async () => {
