@@ -26,7 +26,7 @@ local function config()
   return {
     name = 'quendrix',
     cmd = user.cmd or { 'quendrix-lsp' },
-    root_dir = vim.fn.fnamemodify(user.root or vim.fn.getcwd(), ':p'):gsub('/$', ''),
+    root_dir = vim.fn.fnamemodify(user.root or vim.fn.getcwd(), ':p'):gsub('[/\\]$', ''),
     init_options = settings,
     settings = { quendrix = settings },
   }
