@@ -11,12 +11,13 @@ const PATH_SETTING = 'languageServer.path';
 // The settings object that the server reads: the main file, the options in the command
 // line's own form ("/V /E DEBUG") and the folder of the included files. Empty texts leave
 // the server's defaults: every open file that nothing includes, no options, the workspace
-// folder.
+// folder. An option that is empty or holds a blank is quoted, as a shell would need it.
 function serverSettings(configuration) {
     const options = configuration.get('options');
+    const word = (option) => (option === '' || /\s/.test(option) ? `"${option}"` : option);
     return {
         mainFile: configuration.get('mainFile') || '',
-        options: Array.isArray(options) ? options.join(' ') : options || '',
+        options: Array.isArray(options) ? options.map(word).join(' ') : options || '',
         includeFolder: configuration.get('includeFolder') || '',
     };
 }

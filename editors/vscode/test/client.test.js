@@ -71,6 +71,8 @@ const SETTINGS = [
         options: ['/V', '/E', 'DEBUG', '/I', 'LEVEL', '5'], includeFolder: 'include' },
     program: '/opt/q/quendrix-lsp',
     sent: { mainFile: 'src/main.s', options: '/V /E DEBUG /I LEVEL 5', includeFolder: 'include' } },
+    { name: 'options that hold blanks or nothing', values: { options: ['/I', 'TITLE', 'A B', '/E', ''] },
+        program: 'quendrix-lsp', sent: { mainFile: '', options: '/I TITLE "A B" /E ""', includeFolder: '' } },
 ];
 
 for (const setting of SETTINGS) {
