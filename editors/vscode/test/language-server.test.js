@@ -137,13 +137,15 @@ for (const edit of MESSAGES) {
 // Hover over an identifier gives its value in hex and decimal and where it was defined;
 // over the statement word of an instruction line, the line's address and bytes.
 const hex = (digits) => new RegExp(`\\b(0x)?0*${digits}h?\\b`, 'i'); // 0x7000000, 7000000h, ...
+// Where a name was defined: the file and its line as people count them (from 1).
+const definedAt = (file, line) => new RegExp(`${file.replace('.', '\\.')}\\W+(line\\s+)?${line}\\b`);
 const HOVERS = [
     { name: 'a label of the included file', file: 'main.s', at: { line: 8, character: 14 },
-        shows: [hex('7000000'), /\b117440512\b/, /lib\.inc/] },
+        shows: [hex('7000000'), /\b117440512\b/, definedAt('lib.inc', 3)] },
     { name: 'a constant', file: 'lib.inc', at: { line: 3, character: 16 },
-        shows: [hex('12C'), /\b300\b/, /lib\.inc/] },
+        shows: [hex('12C'), /\b300\b/, definedAt('lib.inc', 2)] },
     { name: 'a local label', file: 'main.s', at: { line: 7, character: 14 },
-        shows: [hex('7000008'), /\b117440520\b/, /main\.s/] },
+        shows: [hex('7000008'), /\b117440520\b/, definedAt('main.s', 6)] },
     { name: 'a jump', file: 'main.s', at: { line: 8, character: 9 },
         shows: [hex('700000C'), /\bFF AF F4 FF\b/i] },
     { name: 'an instruction of the included file', file: 'lib.inc', at: { line: 3, character: 10 },
