@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs one of the extension's test files (editors/vscode/test/SUITE.test.js) with Node.js's
 # test runner. Exit status 77: Node.js is not installed, or too old for vsce, or (for the
-# language server's suite) the protocol library is missing; with QUENDRIX_REQUIRE_EDITORS=1
-# that is a failure instead.
+# language server's suites) the language client or its protocol library is missing; with
+# QUENDRIX_REQUIRE_EDITORS=1 that is a failure instead.
 set -euo pipefail
 suite=$1
 source "$(dirname "$0")/skip.sh"
@@ -15,9 +15,13 @@ if [ "$suite" = package ] && [ "$major" -lt 20 ]; then
     echo "vsce needs Node.js 20 or newer, this is $(node --version): skipped"
     exit 77
 fi
-if [ "$suite" = language-server ] && [ ! -d node_modules/vscode-languageserver-protocol ]; then
-    skip "The npm package vscode-languageserver-protocol is not installed (npm ci in editors/vscode)"
-fi
+case $suite in
+    language-server | extension)
+        for package in vscode-languageserver-protocol vscode-languageclient; do
+            [ -d "node_modules/$package" ] ||
+                skip "The npm package $package is not installed (npm ci in editors/vscode)"
+        done ;;
+esac
 if [ ! -d node_modules/vscode-textmate ]; then
     echo "The npm packages are missing: run 'npm ci' in editors/vscode"
     exit 1

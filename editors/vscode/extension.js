@@ -135,6 +135,7 @@ function activate(context) {
             task.definition.type === TASK_TYPE ? assembleTask(vscode, task.definition) : undefined,
     }));
     languageServer = startLanguageServer(vscode, context);
+    return languageServer;
 }
 
 function deactivate() {

@@ -28,7 +28,8 @@ function serverProgram(configuration) {
 }
 
 // Starts the server, and restarts it or passes the new settings on when the configuration
-// changes. The returned object stops the server when the extension is deactivated.
+// changes. The returned object stops the server when the extension is deactivated, and
+// gives the client of the moment (the extension's API, for tests and other extensions).
 // `languageClient` is the module vscode-languageclient/node (another one in the tests).
 function startLanguageServer(vscode, context, languageClient = require('vscode-languageclient/node')) {
     const { LanguageClient, TransportKind } = languageClient;
@@ -48,8 +49,10 @@ function startLanguageServer(vscode, context, languageClient = require('vscode-l
         try {
             await client.start();
         } catch (error) {
-            vscode.window.showErrorMessage(`Cannot start the QUENDRIX language server ` +
-                `"${program}" (setting quendrix.${PATH_SETTING}): ${error.message}`);
+            // The client has shown its own message, whose "Go to output" leads here: the
+            // output channel says which program it was and which setting names it.
+            client.error(`Cannot start the QUENDRIX language server "${program}" ` +
+                `(setting quendrix.${PATH_SETTING}): ${error.message}`, undefined, false);
         }
     };
     const stop = async () => {
@@ -70,7 +73,7 @@ function startLanguageServer(vscode, context, languageClient = require('vscode-l
         }
     }));
     const started = start();
-    return { dispose: stop, stop, started };
+    return { dispose: stop, stop, started, client: () => client };
 }
 
 module.exports = { serverSettings, serverProgram, startLanguageServer };

@@ -40,7 +40,8 @@ function fakeClientModule({ failing = false } = {}) {
     const clients = [];
     class LanguageClient {
         constructor(id, name, serverOptions, clientOptions) {
-            Object.assign(this, { id, name, serverOptions, clientOptions, running: false, notifications: [] });
+            Object.assign(this, { id, name, serverOptions, clientOptions, running: false, notifications: [],
+                logged: [] });
             clients.push(this);
         }
         async start() {
@@ -50,6 +51,7 @@ function fakeClientModule({ failing = false } = {}) {
         async stop() { this.running = false; }
         isRunning() { return this.running; }
         sendNotification(method, params) { this.notifications.push({ method, params }); }
+        error(message, data, showNotification) { this.logged.push({ message, showNotification }); }
     }
     return { clients, LanguageClient, TransportKind: { stdio: 0 } };
 }
@@ -107,10 +109,12 @@ test('a change of the program restarts the server with it', async () => {
     assert.ok(!clients[1].running, 'deactivation stops the server');
 });
 
-test('a program that cannot be started is named in an error message', async () => {
-    const { vscode } = await started({ 'languageServer.path': 'quendrix-lsp-missing' }, { failing: true });
-    assert.equal(vscode.errors.length, 1);
-    assert.match(vscode.errors[0], /"quendrix-lsp-missing".*quendrix\.languageServer\.path/);
+test('a program that cannot be started is named, with its setting, in the output', async () => {
+    const { vscode, clients } = await started({ 'languageServer.path': 'quendrix-lsp-missing' }, { failing: true });
+    assert.deepEqual(vscode.errors, [], 'the client shows the one message itself');
+    assert.equal(clients[0].logged.length, 1);
+    assert.match(clients[0].logged[0].message, /"quendrix-lsp-missing".*quendrix\.languageServer\.path.*ENOENT/);
+    assert.equal(clients[0].logged[0].showNotification, false);
 });
 
 test('every setting that the extension reads is declared in package.json', async () => {
