@@ -6,6 +6,7 @@
 const assert = require('node:assert/strict');
 const { test } = require('node:test');
 const { startLanguageServer } = require('../language-server');
+const { changeSettings } = require('./shared');
 
 // A VS Code whose settings are `values` (keys below "quendrix."); `change` announces a
 // change of some of them, as onDidChangeConfiguration does.
@@ -24,13 +25,7 @@ function fakeVscode(values) {
             },
         },
         window: { showErrorMessage: (message) => vscode.errors.push(message) },
-        async change(changed) {
-            Object.assign(values, changed);
-            const names = Object.keys(changed).map((key) => `quendrix.${key}`);
-            const event = { affectsConfiguration: (section) =>
-                names.some((name) => name === section || name.startsWith(`${section}.`)) };
-            for (const listener of listeners) await listener(event);
-        },
+        change: (changed) => changeSettings(values, changed, listeners),
     };
     return vscode;
 }

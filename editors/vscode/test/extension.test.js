@@ -3,8 +3,8 @@
 // (vscode-languageclient) and the real quendrix-lsp: VS Code itself is a stand-in that
 // answers every call with another stand-in, with the settings of each test and the
 // workspace folder of editors/tests/lsp_workspace. The settings reach the server when it
-// starts and when they change; deactivation stops it; a program that cannot be started is
-// named in an error message.
+// starts and when they change; deactivation stops it; a program that cannot be started
+// gives one error message, and the extension goes on.
 
 const assert = require('node:assert/strict');
 const Module = require('module');
@@ -12,7 +12,7 @@ const { pathToFileURL } = require('url');
 const path = require('path');
 const { test } = require('node:test');
 const { copyWorkspace, within } = require('./lsp_session');
-const { required } = require('./shared');
+const { changeSettings, required } = require('./shared');
 
 // A stand-in for anything: a property is another stand-in, a call or `new` gives one.
 function anything() {
@@ -49,13 +49,7 @@ function fakeVscode(folder, values) {
     };
     return {
         vscode, errors,
-        async change(changed) {
-            Object.assign(values, changed);
-            const names = Object.keys(changed).map((key) => `quendrix.${key}`);
-            const event = { affectsConfiguration: (section) =>
-                names.some((name) => name === section || name.startsWith(`${section}.`)) };
-            for (const listener of listeners) await listener(event);
-        },
+        change: (changed) => changeSettings(values, changed, listeners),
     };
 }
 
