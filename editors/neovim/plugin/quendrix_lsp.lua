@@ -1,7 +1,7 @@
 -- Starts the language server quendrix-lsp with Neovim's built-in client for every buffer
 -- of the file type quendrix (which the Vim files of editors/vim detect). One server per
--- root folder serves all of its buffers. Settings, set before this file runs (all are
--- optional):
+-- root folder serves all of its buffers. Settings, read when a QUENDRIX buffer opens (all
+-- are optional):
 --
 --   vim.g.quendrix_lsp = {
 --     cmd = { 'quendrix-lsp' },  -- the program and its arguments
