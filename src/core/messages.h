@@ -134,6 +134,7 @@ inline constexpr char LSP_INVALID_PARAMS[] = "Invalid parameters";
 inline constexpr char LSP_INVALID_NAME[] = "The new name is not a valid name of its kind";
 inline constexpr char LSP_NAME_TAKEN[] = "The new name is defined already";
 inline constexpr char LSP_CANT_RENAME[] = "No name to rename here";
-inline constexpr char LSP_NO_MAIN_FILE_FMT[] = "quendrix: the main file %s cannot be read";
+// Before the messages of a run that has no file to show them in (a window of the editor).
+inline constexpr char LSP_RUN_MESSAGES[] = "quendrix: ";
 
 } // namespace quendrix::msg

@@ -4,9 +4,9 @@
 #include "core/fatal.h"
 #include "core/messages.h"
 
-#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <string>
 
 namespace quendrix {
 
@@ -19,11 +19,14 @@ void report_formatted(AssemblyContext& ctx, const char* format, ...) {
     std::va_list args;
     va_start(args, format);
     if (ctx.observer) {
-        // The observer takes the message in place of standard error.
-        char text[1024];
-        const int length = std::vsnprintf(text, sizeof text, format, args);
-        if (length >= 0)
-            ctx.observer->message(ctx, {text, std::min(sizeof text - 1, std::size_t(length))});
+        // The observer takes the message in place of standard error, whatever its length.
+        std::va_list again;
+        va_copy(again, args);
+        const int length = std::vsnprintf(nullptr, 0, format, again);
+        va_end(again);
+        std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+        ctx.observer->message(ctx, text);
     } else {
         std::vfprintf(ctx.err, format, args);
     }

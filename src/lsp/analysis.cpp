@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <type_traits>
 
 namespace quendrix::lsp {
@@ -49,7 +50,12 @@ std::unique_ptr<Analysis> Analysis::run(SourceLookup& sources, const std::string
 
 std::unique_ptr<InputFile> Analysis::open_source(const char* name) {
     std::string path;
-    SharedText text = sources_.read(name, path);
+    SharedText text;
+    try {
+        text = sources_.read(name, path);
+    } catch (const std::system_error&) {
+        return nullptr; // a name that the file system cannot take is a file that does not open
+    }
     if (!text)
         return nullptr;
     files.push_back({name, path, text});

@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <tuple>
 
@@ -26,6 +26,15 @@ enum CompletionKind {
     ITEM_OPERATOR = 24,
 };
 
+// The parts one after the other (in place of `"text" + ...`, in which GCC 12 sees
+// overlapping copies that are not there).
+std::string join(std::initializer_list<std::string_view> parts) {
+    std::string text;
+    for (std::string_view part : parts)
+        text += part;
+    return text;
+}
+
 std::string upper(std::string_view text) {
     std::string result(text);
     for (char& c : result)
@@ -40,8 +49,9 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
+// The file name of a path, its last part.
 std::string shown_name(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
+    return path.substr(path.find_last_of('/') + 1);
 }
 
 const Identifier* identifier_of(const Entity& entity) {
@@ -108,7 +118,7 @@ std::string signature_text(const InstructionEntry& row) {
     std::string text(row.mnemonic);
     const std::vector<std::string> forms = operand_forms(row);
     for (std::size_t i = 0; i < forms.size(); ++i)
-        text += (i == 0 ? " " : ", ") + forms[i];
+        text += join({i == 0 ? " " : ", ", forms[i]});
     return text;
 }
 
@@ -130,7 +140,7 @@ json hover(const Project& project, const std::string& path, Position position) {
         const std::size_t byte = byte_of_column(line, position.character);
         if (statement != nullptr && byte >= statement->begin && byte <= statement->end)
             if (const InstructionEntry* row = instruction_of(statement->upper)) {
-                text = "`" + signature_text(*row) + "`";
+                text = join({"`", signature_text(*row), "`"});
                 range = project.range_of({path, position.line, statement->begin, statement->end});
             }
     }
@@ -140,8 +150,8 @@ json hover(const Project& project, const std::string& path, Position position) {
         if (entity->reg < 0) {
             if (const Identifier* identifier = identifier_of(*entity)) {
                 const auto value = static_cast<std::uint32_t>(identifier->value);
-                text = "**" + name + "** = `" + hex(value) + "` (" +
-                       std::to_string(identifier->value) + ")";
+                text = join({"**", name, "** = `", hex(value), "` (",
+                             std::to_string(identifier->value), ")"});
             } else {
                 text = "**" + name + "**";
             }
@@ -150,12 +160,12 @@ json hover(const Project& project, const std::string& path, Position position) {
             text += std::to_string(entity->reg) + "`";
         }
         if (defined)
-            text += "\n\nDefined at `" + shown_name(defined->path) + "`, line " +
-                    std::to_string(defined->line + 1);
+            text += join({"\n\nDefined at `", shown_name(defined->path), "`, line ",
+                          std::to_string(defined->line + 1)});
         else if (entity->reg < 0 && identifier_of(*entity))
-            text += std::string("\n\n") + msg::LSP_DEFINED_BY_OPTION;
+            text += join({"\n\n", msg::LSP_DEFINED_BY_OPTION});
         else if (entity->reg >= 0)
-            text += std::string("\n\n") + msg::LSP_BUILT_IN_ALIAS;
+            text += join({"\n\n", msg::LSP_BUILT_IN_ALIAS});
         range = project.range_of(entity->word);
     }
 
@@ -166,9 +176,9 @@ json hover(const Project& project, const std::string& path, Position position) {
     if (written.count > 0) {
         if (!text.empty())
             text += "\n\n---\n\n";
-        text += "`" + hex(written.address) + "`";
+        text += join({"`", hex(written.address), "`"});
         if (written.included) {
-            text += ": " + std::to_string(written.count) + " bytes";
+            text += join({": ", std::to_string(written.count), " bytes"});
         } else {
             constexpr std::uint64_t SHOWN = 16;
             std::string bytes;
@@ -178,9 +188,9 @@ json hover(const Project& project, const std::string& path, Position position) {
                               analysis->ctx->output.at(written.offset + i));
                 bytes += pair;
             }
-            text += ": `" + bytes.substr(1) + "`";
+            text += join({": `", std::string_view(bytes).substr(1), "`"});
             if (written.count > SHOWN)
-                text += " … (" + std::to_string(written.count) + " bytes)";
+                text += join({" … (", std::to_string(written.count), " bytes)"});
         }
     }
     if (text.empty())
@@ -378,7 +388,7 @@ json completion(const Project& project, const std::string& path, Position positi
     for (const SystemRegister& reg : SYSTEM_REGISTERS)
         items.push_back({{"label", reg.name},
                          {"kind", ITEM_VARIABLE},
-                         {"detail", "system register " + std::to_string(reg.number)}});
+                         {"detail", join({"system register ", std::to_string(reg.number)})}});
     if (analysis == nullptr)
         return items;
     const std::uint32_t record = analysis->line_record(file, position.line + 1);

@@ -28,6 +28,14 @@ std::string_view format_head(std::string_view format) {
     return format.substr(0, format.find('%'));
 }
 
+// "Unknown instruction or directive ", the text of its message after the file and line.
+std::string_view unknown_statement_head() {
+    const std::string_view location = msg::STATEMENT_FMT;
+    const std::string_view rest =
+        std::string_view(msg::UNKNOWN_STATEMENT_FMT).substr(location.size() - 3); // "%s\n"
+    return format_head(rest);
+}
+
 } // namespace
 
 std::vector<std::string> Project::main_files() const {
@@ -51,7 +59,7 @@ std::vector<std::string> Project::main_files() const {
     return mains;
 }
 
-void Project::refresh() {
+void Project::refresh(const std::string* changed) {
     const std::vector<std::string> options = split_options(workspace.settings().options);
     // The last run of a main file, if any, says how much room its records need.
     auto last_run = [&](const std::string& main) -> const Analysis* {
@@ -71,6 +79,11 @@ void Project::refresh() {
     // shows after the runs, so the last runs' inclusions are the first guess, and a guess
     // that the runs change is made again.
     std::map<std::string, std::unique_ptr<Analysis>> runs;
+    if (changed != nullptr)
+        for (std::unique_ptr<Analysis>& analysis : analyses)
+            if (!analysis->files.empty() && analysis->file_of_path(*changed) == NONE)
+                runs[analysis->files[0].path] = std::move(analysis);
+    std::erase(analyses, nullptr);
     for (int round = 0; round < 4; ++round) {
         const std::vector<std::string> mains = main_files();
         for (const std::string& main : mains)
@@ -137,7 +150,7 @@ std::optional<Place> Project::line_place(const Analysis& analysis,
         return std::nullopt;
     const RunFile& file = analysis.files[record.file];
     Place place{file.path, record.line - 1, 0, 0};
-    const std::string_view line = file.text->line(place.line);
+    const std::string_view line = statement_part(file.text->line(place.line));
     const std::size_t first = line.find_first_not_of(" \t");
     const std::size_t last = line.find_last_not_of(" \t");
     if (first != std::string_view::npos) {
@@ -222,7 +235,7 @@ json Project::diagnostic_of(const Analysis& analysis, const MessageRecord& messa
             if (auto defined = definition_place(name))
                 relate(*defined, formatted(msg::LSP_FIRST_DEFINITION_FMT, analysis.names[name]));
         }
-    } else if (auto word = after(text, "Unknown instruction or directive ")) {
+    } else if (auto word = after(text, unknown_statement_head())) {
         if (line)
             for (const Word& w : line_words(text_of(place.path)->line(place.line)))
                 if (w.upper == *word) {
@@ -230,6 +243,28 @@ json Project::diagnostic_of(const Analysis& analysis, const MessageRecord& messa
                     place.end = w.end;
                     break;
                 }
+    } else if (line && (text == msg::INVALID_IDENTIFIER || text == msg::IDENTIFIER_TOO_LONG ||
+                        text == msg::LOCAL_WITHOUT_SCOPE)) {
+        // The name that a label line or a defining statement gives.
+        const std::string_view source = text_of(place.path)->line(place.line);
+        const std::vector<Word> words = line_words(source);
+        if (!words.empty() && words[0].end < source.size() && source[words[0].end] == ':') {
+            place.begin = words[0].begin;
+            place.end = words[0].end;
+        } else if (!words.empty() && words[0].begin == place.begin) {
+            const std::size_t name = source.find_first_not_of(" \t", words[0].end);
+            const std::size_t end = std::min(source.find(',', words[0].end), place.end);
+            if (name != std::string_view::npos && name < end) {
+                place.begin = name;
+                place.end = source.find_last_not_of(" \t", end - 1) + 1;
+            }
+        }
+    } else if (line && text == msg::VB_WITHOUT_OPTION) {
+        const std::vector<Word> words = line_words(text_of(place.path)->line(place.line));
+        if (!words.empty()) {
+            place.begin = words[0].begin;
+            place.end = words[0].end;
+        }
     } else if (after(text, format_head(msg::CANT_INCLUDE_FMT)) ||
                after(text, format_head(msg::TOO_MANY_INCLUDES_FMT))) {
         if (line) {

@@ -47,8 +47,9 @@ class Project {
     Workspace workspace;
     std::vector<std::unique_ptr<Analysis>> analyses;
 
-    // Runs the assembler for every main file again.
-    void refresh();
+    // Runs the assembler for the main files again: all of them, or, after a change of one
+    // open file, those whose runs read it (and the main files that have appeared).
+    void refresh(const std::string* changed = nullptr);
     // The diagnostics of every file of the runs, by path (each file of a run has a list,
     // perhaps empty).
     std::map<std::string, json> diagnostics() const;

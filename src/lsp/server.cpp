@@ -250,8 +250,13 @@ void Server::notification(const std::string& method, const json& params) {
         } else if (method == "textDocument/didClose") {
             project_.workspace.close(document_path(params));
         } else if (method == "workspace/didChangeConfiguration") {
-            if (auto settings = params.find("settings"); settings != params.end())
-                take_settings(*settings);
+            // Only our own section: a client that sends other settings, or none, leaves
+            // those of initialize in force.
+            auto settings = params.find("settings");
+            if (settings == params.end() || !settings->is_object() ||
+                !settings->contains("quendrix"))
+                return;
+            take_settings((*settings)["quendrix"]);
         } else if (method == "workspace/didChangeWatchedFiles") {
             // Files on disk are read again by the next run.
         } else {
@@ -262,10 +267,19 @@ void Server::notification(const std::string& method, const json& params) {
         std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), msg::LSP_INVALID_PARAMS);
         return;
     }
-    refresh();
+    try {
+        if (method == "textDocument/didChange")
+            changed(document_path(params));
+        else
+            refresh();
+    } catch (const std::exception& failure) {
+        // A path the file system refuses, or memory running out: the next change tries again.
+        std::fprintf(stderr, "quendrix-lsp: %s: %s\n", method.c_str(), failure.what());
+    }
 }
 
 void Server::take_settings(const json& given) {
+    // The object itself, or under "quendrix" as in the editor's settings.
     const json* settings = &given;
     if (given.is_object() && given.contains("quendrix"))
         settings = &given["quendrix"];
@@ -280,6 +294,11 @@ void Server::take_settings(const json& given) {
 
 void Server::refresh() {
     project_.refresh();
+    publish();
+}
+
+void Server::changed(const std::string& path) {
+    project_.refresh(&path);
     publish();
 }
 
@@ -310,7 +329,7 @@ void Server::publish() {
             for (const MessageRecord& message : analysis->messages)
                 unplaced += message.text + "\n";
     if (!unplaced.empty() && unplaced != unplaced_)
-        notify("window/showMessage", {{"type", 1}, {"message", "quendrix: " + unplaced}});
+        notify("window/showMessage", {{"type", 1}, {"message", msg::LSP_RUN_MESSAGES + unplaced}});
     unplaced_ = std::move(unplaced);
 }
 

@@ -41,6 +41,8 @@ class Server {
     void take_settings(const json& settings);
     // Assembles again and publishes what changed.
     void refresh();
+    // The same after a change of one open file: only the runs that read it.
+    void changed(const std::string& path);
     void publish();
 
     Send send_;

@@ -78,8 +78,17 @@ std::size_t byte_of_column(std::string_view line, std::uint32_t column) {
     return p;
 }
 
+std::string_view statement_part(std::string_view line) {
+    // As the assembler cuts it: at the first ';', unless a double quote comes first.
+    const std::size_t first = line.find_first_of(";\"");
+    if (first == std::string_view::npos || line[first] == '"')
+        return line;
+    return line.substr(0, first);
+}
+
 std::vector<Word> line_words(std::string_view line) {
     std::vector<Word> words;
+    line = statement_part(line);
     bool quoted = false;
     for (std::size_t i = 0; i < line.size();) {
         const char c = line[i];
@@ -88,8 +97,6 @@ std::vector<Word> line_words(std::string_view line) {
             ++i;
         } else if (quoted) {
             ++i;
-        } else if (c == ';') {
-            break;
         } else if (continues_word(c)) {
             const std::size_t begin = i;
             while (i < line.size() && continues_word(line[i]))

@@ -32,6 +32,9 @@ std::uint32_t utf16_column(std::string_view line, std::size_t byte);
 // The byte offset of a UTF-16 column in a line; the end of the line for one past it.
 std::size_t byte_of_column(std::string_view line, std::uint32_t column);
 
+// A line without its comment: from its first ';' on, unless a double quote comes first.
+std::string_view statement_part(std::string_view line);
+
 // A word of a line: a name, a register or a statement word, by its bytes.
 struct Word {
     std::size_t begin = 0;

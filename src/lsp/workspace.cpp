@@ -52,6 +52,16 @@ bool stays_in_uri(unsigned char c) {
            c == '.' || c == '_' || c == '~' || c == '/';
 }
 
+// Paths are UTF-8 texts here, as the protocol carries them; the file system takes them as
+// UTF-8 (on Windows, not in the system's code page).
+fs::path to_path(const std::string& text) {
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+std::string text_of(const fs::path& path) {
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 } // namespace
 
 std::optional<std::string> path_of_uri(std::string_view uri) {
@@ -87,7 +97,7 @@ std::optional<std::string> path_of_uri(std::string_view uri) {
 }
 
 std::string uri_of_path(const std::string& path) {
-    std::string generic = fs::path(path).generic_string();
+    std::string generic = text_of(to_path(path));
     std::string uri = "file://";
     if (generic.empty() || generic[0] != '/')
         uri += '/';
@@ -106,10 +116,10 @@ std::string uri_of_path(const std::string& path) {
 
 std::string normal_path(const std::string& path) {
     std::error_code error;
-    fs::path absolute = fs::absolute(fs::path(path), error);
+    fs::path absolute = fs::absolute(to_path(path), error);
     if (error)
-        absolute = fs::path(path);
-    std::string normal = absolute.lexically_normal().generic_string();
+        absolute = to_path(path);
+    std::string normal = text_of(absolute.lexically_normal());
 #ifdef _WIN32
     for (char& c : normal) // the file system compares names without case
         if (c >= 'A' && c <= 'Z')
@@ -123,16 +133,16 @@ void Workspace::set_settings(Settings settings) {
     // Raw inclusions and template ROMs are read from the current folder, as the command
     // line reads them from its own: make it the include folder.
     std::error_code error;
-    fs::current_path(include_folder(), error);
+    fs::current_path(to_path(include_folder()), error);
 }
 
 std::string Workspace::include_folder() const {
     if (settings_.include_folder.empty())
         return folder_;
-    fs::path folder(settings_.include_folder);
+    fs::path folder = to_path(settings_.include_folder);
     if (folder.is_relative() && !folder_.empty())
-        folder = fs::path(folder_) / folder;
-    return normal_path(folder.string());
+        folder = to_path(folder_) / folder;
+    return normal_path(text_of(folder));
 }
 
 void Workspace::open(const std::string& path, std::string uri, std::string text,
@@ -162,19 +172,19 @@ const Document* Workspace::document(const std::string& path) const {
 }
 
 std::string Workspace::resolve(const std::string& name) const {
-    fs::path named(name);
+    const fs::path named = to_path(name);
     if (named.is_absolute() || include_folder().empty())
         return normal_path(name);
-    return normal_path((fs::path(include_folder()) / named).string());
+    return normal_path(text_of(to_path(include_folder()) / named));
 }
 
 std::optional<std::string> Workspace::main_setting() const {
     if (settings_.main_file.empty())
         return std::nullopt;
-    fs::path main(settings_.main_file);
+    fs::path main = to_path(settings_.main_file);
     if (main.is_relative() && !folder_.empty())
-        main = fs::path(folder_) / main;
-    return normal_path(main.string());
+        main = to_path(folder_) / main;
+    return normal_path(text_of(main));
 }
 
 std::string Workspace::uri_of(const std::string& path) const {
@@ -188,9 +198,9 @@ SharedText Workspace::read(const std::string& name, std::string& path) {
     if (const Document* open = document(path))
         return open->text;
     std::error_code error;
-    if (!fs::is_regular_file(path, error))
+    if (!fs::is_regular_file(to_path(path), error))
         return nullptr;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(to_path(path), std::ios::binary);
     if (!file)
         return nullptr;
     std::ostringstream bytes;

@@ -187,6 +187,35 @@ TEST(Server, PublishesDiagnosticsAtTheirWordsAndClearsThemWhenFixed) {
     EXPECT_EQ(session.diagnostics(INC), json::array());
 }
 
+TEST(Server, PutsADiagnosticAtTheWordItIsAbout) {
+    struct Case {
+        const char* source;
+        const char* message;
+        int line, begin, end;
+    };
+    const Case cases[] = {
+        {"    MOVEA 2 + UNDEF, R0, R5\n", "Unknown identifier", 0, 14, 19},
+        {"A:\nA:\n", "Duplicate identifier", 1, 0, 1},
+        {"  nopp R1\n", "Unknown instruction or directive NOPP", 0, 2, 6},
+        {"    XB R5\n", "Virtual Boy instruction and no V option", 0, 4, 6},
+        {".LOCAL:\n", "Can't use a local identifier at this point", 0, 0, 6},
+        {"  !CONST 5X , 1\n", "Invalid identifier", 0, 9, 11},
+        {"!INCLUDE \"missing.s\" ; not there\n", "Can't open missing.s for inclusion", 0, 10, 19},
+        // A message about the whole statement: from its first character to its last.
+        {"  MOV R1 ; one operand\n", "Wrong number of operands", 0, 2, 8},
+        {"    JR FAR\n", "At PC = 0h: Unknown identifier FAR", 0, 7, 10},
+    };
+    for (const Case& c : cases) {
+        Session session;
+        session.initialize();
+        session.open(MAIN, c.source);
+        const json diagnostics = session.diagnostics(MAIN);
+        ASSERT_EQ(diagnostics.size(), 1u) << c.source << diagnostics;
+        EXPECT_EQ(diagnostics[0]["message"], c.message) << c.source;
+        EXPECT_EQ(diagnostics[0]["range"], range(c.line, c.begin, c.end)) << c.source;
+    }
+}
+
 TEST(Server, TheSettingsChooseTheMainFileAndTheOptions) {
     Session session;
     session.initialize({{"mainFile", "main.s"}});

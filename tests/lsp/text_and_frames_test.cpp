@@ -54,6 +54,9 @@ TEST(SourceText, SplitsLinesAndFindsTheirWords) {
     EXPECT_EQ(words(text.line(1)), (std::vector<std::string>{"MOV", "LOOP.X", "R1"}));
     EXPECT_EQ(words(text.line(2)), (std::vector<std::string>{"?DB", "Y"}));
     EXPECT_EQ(words(" movea 0FFh, r0, $sp"), (std::vector<std::string>{"MOVEA", "R0", "SP"}));
+    // After a double quote a ';' starts no comment.
+    EXPECT_EQ(words("?STRING \"a;b\" ; C"), (std::vector<std::string>{"?STRING", "C"}));
+    EXPECT_EQ(statement_part(" NOP ; \"x\""), " NOP ");
     EXPECT_TRUE(word_names(".LOOP", "START.LOOP"));
     EXPECT_TRUE(word_names("START.LOOP", "START.LOOP"));
     EXPECT_FALSE(word_names("LOOP", "START.LOOP"));
