@@ -124,6 +124,15 @@ local function run()
     and (definition.targetSelectionRange or definition.range).start.line == 2,
     'definition: HELPER in lib.inc, line 2: ' .. vim.inspect(definition))
 
+  -- Neovim's own command goes there: lib.inc in the window, the cursor on line 3, column 1.
+  vim.api.nvim_win_set_cursor(0, { 9, 14 })
+  vim.lsp.buf.definition()
+  local went = vim.wait(WAIT_MS, function() return vim.api.nvim_buf_get_name(0):match('lib%.inc$') ~= nil end, 10)
+  check(went and vim.api.nvim_win_get_cursor(0)[1] == 3 and vim.api.nvim_win_get_cursor(0)[2] == 0,
+    'vim.lsp.buf.definition: lib.inc, line 3: ' .. vim.api.nvim_buf_get_name(0) .. ' '
+    .. vim.inspect(vim.api.nvim_win_get_cursor(0)))
+  vim.cmd('buffer ' .. buffer('main.s'))
+
   -- Rename HELPER: Neovim applies the edits to both files, which then assemble cleanly.
   local edit = request('textDocument/rename', 'main.s', 8, 14, { newName = 'ROUTINE' })
   if check(edit ~= nil, 'rename: a workspace edit') then
