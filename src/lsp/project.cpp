@@ -224,14 +224,13 @@ json Project::diagnostic_of(const Analysis& analysis, const MessageRecord& messa
     } else if (text == msg::DUPLICATE_IDENTIFIER) {
         about_name([](const NameRecord& r) { return r.event == NameEvent::DUPLICATE && r.reg < 0; },
                    msg::LSP_FIRST_DEFINITION_FMT, nullptr);
-    } else if (auto word = after(text, unknown_statement_head())) {
-        if (line)
-            for (const Word& w : line_words(text_of(place.path)->line(place.line)))
-                if (w.upper == *word) {
-                    place.begin = w.begin;
-                    place.end = w.end;
-                    break;
-                }
+    } else if (after(text, unknown_statement_head())) {
+        // The statement word as the assembler cuts it: from the statement's first character
+        // up to the first blank or tab, whatever bytes it holds.
+        if (line) {
+            const std::string_view source = text_of(place.path)->line(place.line);
+            place.end = std::min(source.find_first_of(" \t", place.begin), place.end);
+        }
     } else if (line && (text == msg::INVALID_IDENTIFIER || text == msg::IDENTIFIER_TOO_LONG ||
                         text == msg::LOCAL_WITHOUT_SCOPE)) {
         // The name that a label line or a defining statement gives.

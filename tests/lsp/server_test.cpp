@@ -200,6 +200,12 @@ TEST(Server, PutsADiagnosticAtTheWordItIsAbout) {
         {"    MOVEA 2 + UNDEF, R0, R5\n", "Unknown identifier", 0, 14, 19},
         {"A:\nA:\n", "Duplicate identifier", 1, 0, 1},
         {"  nopp R1\n", "Unknown instruction or directive NOPP", 0, 2, 6},
+        // A statement word reaches the first blank or tab, whatever bytes it holds; its
+        // columns count UTF-16 units ("\xF0\x9F\x98\x80" is 4 bytes and 2 units, "\xC3\xA9" 2 and
+        // 1).
+        {"  add\xF0\x9F\x98\x80 -1, r10\n", "Unknown instruction or directive ADD\xF0\x9F\x98\x80",
+         0, 2, 7},
+        {"\tmov\xC3\xA9\tr1\n", "Unknown instruction or directive MOV\xC3\xA9", 0, 1, 5},
         {"    XB R5\n", "Virtual Boy instruction and no V option", 0, 4, 6},
         {".LOCAL:\n", "Can't use a local identifier at this point", 0, 0, 6},
         {"  !CONST 5X , 1\n", "Invalid identifier", 0, 9, 11},

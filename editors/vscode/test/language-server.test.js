@@ -79,6 +79,12 @@ const MESSAGES = [
         batch: 'main.s, line 7: Unknown instruction or directive ADDD',
     },
     {
+        name: 'an unknown statement word after which UTF-16 and UTF-8 differ, at the word',
+        edited: 'main.s', at: 6, text: '        add\u{1F600} -1, r10',
+        reported: 'main.s', line: 6, columns: [8, 13], message: 'Unknown instruction or directive ADD\u{1F600}',
+        batch: 'main.s, line 7: Unknown instruction or directive ADD\u{1F600}',
+    },
+    {
         name: 'a message about a line of the included file',
         edited: 'lib.inc', at: 3, text: '        movea LIMIT, r0, r66',
         reported: 'lib.inc', line: 3, message: 'Expected a register',
