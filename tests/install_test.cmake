@@ -5,7 +5,8 @@
 #
 #   cmake -DBUILD_DIR=<build> -DSOURCE_DIR=<source> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
 #         -DPROGRAM=bin/quendrix -DDISASSEMBLER=bin/quendrix-dis -DDOC_DIR=share/doc/quendrix
-#         [-DMAN_PAGE=<installed page>] [-DDIS_MAN_PAGE=<installed page>]
+#         [-DLANGUAGE_SERVER=bin/quendrix-lsp] [-DMAN_PAGE=<installed page>]
+#         [-DDIS_MAN_PAGE=<installed page>] [-DLSP_MAN_PAGE=<installed page>]
 #         [-DEMULATOR=<runner of a cross-compiled program>] -P install_test.cmake
 
 set(prefix ${WORK_DIR}/prefix)
@@ -23,7 +24,8 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
 
-foreach(installed ${PROGRAM} ${DISASSEMBLER} ${MAN_PAGE} ${DIS_MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
+foreach(installed ${PROGRAM} ${DISASSEMBLER} ${LANGUAGE_SERVER} ${MAN_PAGE} ${DIS_MAN_PAGE}
+                  ${LSP_MAN_PAGE} ${DOC_DIR}/README.md ${DOC_DIR}/LICENSE
                   ${DOC_DIR}/examples/memcopy.s ${DOC_DIR}/docs/vb_hello.png)
   if(NOT EXISTS ${prefix}/${installed})
     message(FATAL_ERROR "not installed: ${installed}")
@@ -83,3 +85,22 @@ if(NOT status EQUAL 0 OR NOT stderr STREQUAL "" OR NOT differs EQUAL 0)
                       "(status ${status})\n${stderr}")
 endif()
 message(STATUS "quendrix-dis: rom.bin disassembles into source that assembles back into it")
+
+# The installed language server answers a session of initialize, shutdown and exit.
+if(LANGUAGE_SERVER)
+  set(session "")
+  foreach(body [[{"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}}]]
+               [[{"jsonrpc":"2.0","id":2,"method":"shutdown"}]]
+               [[{"jsonrpc":"2.0","method":"exit"}]])
+    string(LENGTH "${body}" length)
+    string(APPEND session "Content-Length: ${length}\r\n\r\n${body}")
+  endforeach()
+  file(WRITE ${out}/session.txt "${session}")
+  execute_process(COMMAND ${EMULATOR} ${prefix}/${LANGUAGE_SERVER} INPUT_FILE ${out}/session.txt
+                  RESULT_VARIABLE status OUTPUT_VARIABLE answers ERROR_VARIABLE stderr)
+  if(NOT status EQUAL 0 OR NOT answers MATCHES "\"hoverProvider\":true"
+     OR NOT answers MATCHES "\"id\":2,\"jsonrpc\":\"2.0\",\"result\":null")
+    message(FATAL_ERROR "quendrix-lsp: status ${status}\n${answers}\n${stderr}")
+  endif()
+  message(STATUS "quendrix-lsp: the installed server answers initialize and shutdown")
+endif()

@@ -21,7 +21,7 @@ set(LAYERS
   "stores: symbols/identifier_table.* symbols/register_alias_table.* core/output_image.*
            core/input_file.* core/fixup_list.h"
   # The context that holds the stores, with the output helpers and align_pc.
-  "context: core/assembly_context.h core/emit.cpp"
+  "context: core/assembly_context.h core/analysis.h core/emit.cpp"
   # Error reporting: the one header of driver/ that the layers above it may include.
   "report: driver/report.*"
   # The operations on the context.
@@ -34,6 +34,8 @@ set(LAYERS
   "source: source/*"
   # The run sequence, the options, the usage text and the console break; then main.
   "run: driver/run.* driver/options.* driver/usage.cpp driver/break_handler.cpp"
+  # The language server, a program of its own that runs the whole assembler in process.
+  "lsp: lsp/*"
   "main: driver/main.cpp"
   # The disassembler, a program of its own over the instruction rows and the register names:
   # a branch beside the assembler's operations, which none of them includes.

@@ -23,8 +23,8 @@ if(NOT archive OR NOT deb)
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${archive} OUTPUT_VARIABLE listing)
-foreach(member bin/quendrix bin/quendrix-dis share/man/man1/quendrix.1
-               share/man/man1/quendrix-dis.1)
+foreach(member bin/quendrix bin/quendrix-dis bin/quendrix-lsp share/man/man1/quendrix.1
+               share/man/man1/quendrix-dis.1 share/man/man1/quendrix-lsp.1)
   if(NOT listing MATCHES "/${member}\n")
     message(FATAL_ERROR "${archive} has no ${member}:\n${listing}")
   endif()
@@ -34,8 +34,9 @@ endforeach()
 find_program(DPKG_DEB dpkg-deb)
 if(DPKG_DEB)
   execute_process(COMMAND ${DPKG_DEB} --contents ${deb} OUTPUT_VARIABLE listing)
-  foreach(member usr/bin/quendrix usr/bin/quendrix-dis usr/share/man/man1/quendrix.1
-                 usr/share/man/man1/quendrix-dis.1)
+  foreach(member usr/bin/quendrix usr/bin/quendrix-dis usr/bin/quendrix-lsp
+                 usr/share/man/man1/quendrix.1 usr/share/man/man1/quendrix-dis.1
+                 usr/share/man/man1/quendrix-lsp.1)
     if(NOT listing MATCHES "\\./${member}\n")
       message(FATAL_ERROR "${deb} has no ${member}:\n${listing}")
     endif()

@@ -3,6 +3,7 @@
 #
 #   cmake -DCPACK=<cpack> -DBUILD_DIR=<build> -DWORK_DIR=<scratch> [-DCONFIG=<cfg>]
 #         [-DMAN_PAGE=<manual's name in the zip>] [-DDIS_MAN_PAGE=<the disassembler's>]
+#         [-DLSP_MAN_PAGE=<the language server's>]
 #         [-DOBJDUMP=<objdump>] -P zip_package_test.cmake
 
 file(REMOVE_RECURSE ${WORK_DIR})
@@ -22,8 +23,9 @@ if(NOT archive)
 endif()
 
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar tf ${archive} OUTPUT_VARIABLE listing)
-foreach(member bin/quendrix.exe bin/quendrix-dis.exe README.md LICENSE examples/hello.s
-               examples/golden/hello.bin ${MAN_PAGE} ${DIS_MAN_PAGE})
+foreach(member bin/quendrix.exe bin/quendrix-dis.exe bin/quendrix-lsp.exe README.md LICENSE
+               examples/hello.s examples/golden/hello.bin ${MAN_PAGE} ${DIS_MAN_PAGE}
+               ${LSP_MAN_PAGE})
   if(NOT listing MATCHES "^[^/\n]+/${member}\n|\n[^/\n]+/${member}\n")
     message(FATAL_ERROR "${archive} has no ${member}:\n${listing}")
   endif()
@@ -33,7 +35,7 @@ set(unpacked ${WORK_DIR}/unpacked)
 file(ARCHIVE_EXTRACT INPUT ${archive} DESTINATION ${unpacked})
 file(GLOB top ${unpacked}/quendrix-*)
 
-foreach(page ${MAN_PAGE} ${DIS_MAN_PAGE})
+foreach(page ${MAN_PAGE} ${DIS_MAN_PAGE} ${LSP_MAN_PAGE})
   # Plain text with Windows line ends: no overstrike (08), no escape sequences (1b), no line
   # feed (0a) without its carriage return (0d).
   get_filename_component(title_word ${page} NAME_WE)
@@ -49,7 +51,7 @@ endforeach()
 
 if(OBJDUMP)
   # Static programs: they import from system DLLs only.
-  foreach(program quendrix quendrix-dis)
+  foreach(program quendrix quendrix-dis quendrix-lsp)
     execute_process(COMMAND ${OBJDUMP} -p ${top}/bin/${program}.exe OUTPUT_VARIABLE headers)
     string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${headers}")
     if(NOT imports OR imports MATCHES "libstdc|libgcc|libwinpthread")

@@ -8,9 +8,13 @@
 // about the options, the files or an inclusion) is shown after the name of the assembled
 // file. The problem matcher $quendrix reads the messages about a line, $quendrix-run the
 // others, and places them on the assembled file.
+//
+// Activation also starts the language server (language-server.js), which shows the
+// messages as you type; the task stays for the batch run.
 
 const childProcess = require('child_process');
 const path = require('path');
+const { startLanguageServer } = require('./language-server');
 
 const TASK_TYPE = 'quendrix';
 const TASK_NAME = 'assemble the open file';
@@ -121,6 +125,8 @@ function assembleTask(vscode, definition) {
     return task;
 }
 
+let languageServer;
+
 function activate(context) {
     const vscode = require('vscode');
     context.subscriptions.push(vscode.tasks.registerTaskProvider(TASK_TYPE, {
@@ -128,8 +134,12 @@ function activate(context) {
         resolveTask: (task) =>
             task.definition.type === TASK_TYPE ? assembleTask(vscode, task.definition) : undefined,
     }));
+    languageServer = startLanguageServer(vscode, context);
+    return languageServer;
 }
 
-function deactivate() {}
+function deactivate() {
+    return languageServer ? languageServer.stop() : undefined;
+}
 
 module.exports = { activate, deactivate, assembleTask, AssembleTerminal, taskLine, outputName };

@@ -22,6 +22,9 @@
 
 namespace quendrix {
 
+class SourceProvider;   // core/analysis.h
+class AnalysisObserver; // core/analysis.h
+
 // The name of the last global label: a field of its own fixed size, as every global label
 // line sets it.
 class ScopeLabel {
@@ -69,6 +72,11 @@ struct AssemblyContext {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool wrote_message = false; // anything on standard error makes the exit status 1
+
+    // Set by a tool that runs the assembler in its own process (core/analysis.h); null for
+    // the command line, which reads from disk and prints its messages.
+    SourceProvider* sources = nullptr;
+    AnalysisObserver* observer = nullptr;
 };
 
 // The pad byte of every alignment and of the forward padding of !SEEK.

@@ -34,8 +34,15 @@ std::unique_ptr<InputFile> InputFile::open(const char* name) {
     return input;
 }
 
+std::unique_ptr<InputFile> InputFile::from_text(std::string text) {
+    std::unique_ptr<InputFile> input(new InputFile(nullptr, text.size()));
+    input->text_ = std::move(text);
+    return input;
+}
+
 InputFile::~InputFile() {
-    std::fclose(file_);
+    if (file_ != nullptr)
+        std::fclose(file_);
 }
 
 std::size_t InputFile::read_file(unsigned char* into, std::size_t capacity) {
@@ -53,6 +60,12 @@ std::size_t InputFile::read_file(unsigned char* into, std::size_t capacity) {
 }
 
 std::size_t InputFile::read(unsigned char* into, std::size_t capacity) {
+    if (file_ == nullptr) {
+        const std::size_t count = std::min(capacity, text_.size() - text_read_);
+        std::memcpy(into, text_.data() + text_read_, count);
+        text_read_ += count;
+        return count;
+    }
     if (next_ == end_) {
         if (capacity >= DIRECT_READ)
             return read_file(into, capacity);

@@ -20,6 +20,8 @@ bool same_existing_file(const std::string& output, const std::string& input);
 class InputFile {
   public:
     static std::unique_ptr<InputFile> open(const char* name);
+    // A file whose bytes are already in memory (an editor's unsaved text).
+    static std::unique_ptr<InputFile> from_text(std::string text);
     ~InputFile();
     InputFile(const InputFile&) = delete;
     InputFile& operator=(const InputFile&) = delete;
@@ -29,7 +31,7 @@ class InputFile {
     // Reads up to `capacity` bytes; 0 at the end of the file or on a read error.
     std::size_t read(unsigned char* into, std::size_t capacity);
     // Whether a read failed (rather than reaching the end of the file).
-    bool read_failed() const { return std::ferror(file_) != 0; }
+    bool read_failed() const { return file_ != nullptr && std::ferror(file_) != 0; }
 
   private:
     InputFile(std::FILE* file, std::optional<std::uint64_t> regular_size)
@@ -41,8 +43,10 @@ class InputFile {
     static constexpr std::size_t DIRECT_READ = 4096;
     static constexpr std::size_t BUFFER_SIZE = 1 << 16;
 
-    std::FILE* file_; // without a buffer of its own
+    std::FILE* file_; // without a buffer of its own; null for a file in memory, read from text_
     std::optional<std::uint64_t> regular_size_;
+    std::string text_;
+    std::size_t text_read_ = 0;
     int first_byte_ = EOF; // read to test the file, not handed out yet
     // For small reads; made at the first. Not cleared: only the bytes a read stores are
     // ever read back.

@@ -126,4 +126,27 @@ inline constexpr char DIS_OUTPUT_IS_LABELS_FMT[] =
     "the output %s is the labels file; refusing to overwrite it";
 inline constexpr char DIS_LABELS_TWICE_FMT[] = "%s, line %d: the name is listed twice: '%s'";
 
+// The language server, quendrix-lsp: the facts that its diagnostics add to the messages of
+// the run (related information), its hover texts and its answers to a bad request. A %s
+// is a name.
+inline constexpr char LSP_NOT_DEFINED_FMT[] = "%s is not defined";
+inline constexpr char LSP_DEFINED_LATER_FMT[] = "%s is defined here, after its use";
+inline constexpr char LSP_FIRST_DEFINITION_FMT[] = "%s is first defined here";
+inline constexpr char LSP_TARGET_FMT[] = "%s is defined here";
+inline constexpr char LSP_DEFINED_BY_OPTION[] = "Defined by the options";
+inline constexpr char LSP_BUILT_IN_ALIAS[] = "Built-in alias";
+inline constexpr char LSP_NOT_INITIALIZED[] = "The server is not initialized";
+inline constexpr char LSP_SHUT_DOWN[] = "The server is shutting down";
+inline constexpr char LSP_UNKNOWN_METHOD_FMT[] = "Unknown method %s";
+inline constexpr char LSP_PARSE_ERROR[] = "The message is not valid JSON";
+inline constexpr char LSP_INVALID_REQUEST[] = "The message is not a request or notification";
+inline constexpr char LSP_NO_CONTENT_LENGTH[] = "A message without a valid Content-Length";
+inline constexpr char LSP_MESSAGE_TOO_LARGE[] = "A message larger than the server reads";
+inline constexpr char LSP_INVALID_PARAMS[] = "Invalid parameters";
+inline constexpr char LSP_INVALID_NAME[] = "The new name is not a valid name of its kind";
+inline constexpr char LSP_NAME_TAKEN[] = "The new name is defined already";
+inline constexpr char LSP_CANT_RENAME[] = "No name to rename here";
+// Before the messages of a run that has no file to show them in (a window of the editor).
+inline constexpr char LSP_RUN_MESSAGES[] = "quendrix: ";
+
 } // namespace quendrix::msg

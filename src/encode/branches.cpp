@@ -1,5 +1,6 @@
 #include "encode/branches.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "encode/fixups.h"
 #include "encode/instruction_words.h"
@@ -75,6 +76,8 @@ const char* assemble_branch(AssemblyContext& ctx, const Instruction& instruction
         return message;
     const std::uint32_t hash = hash_name(name.view());
     if (Identifier* known = ctx.identifiers.find(name.view(), hash)) {
+        if (ctx.observer)
+            ctx.observer->identifier(ctx, NameEvent::USED, name.view());
         auto value = static_cast<std::uint32_t>(known->value);
         if (is_jump)
             return encode_jump(ctx, code, value);

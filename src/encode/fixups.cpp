@@ -1,5 +1,6 @@
 #include "encode/fixups.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "driver/report.h"
 #include "encode/branches.h"
@@ -66,6 +67,8 @@ void add_fixup(AssemblyContext& ctx, std::string_view name, FixupKind kind, std:
             {ctx.output.position(), ctx.PC, place, target.waiting, kind, code, false});
         target.waiting = static_cast<std::uint32_t>(fixups.records.size());
         ++fixups.unapplied;
+        if (ctx.observer)
+            ctx.observer->identifier(ctx, NameEvent::FORWARD, name);
         // Callers record only names not defined yet; one that is defined and final is
         // written like the others, after its line.
         if (target.defined && !(ctx.label_pending && &target == ctx.identifiers.newest()))
@@ -141,6 +144,8 @@ void resolve_fixups(AssemblyContext& ctx) {
         if (fixup.applied)
             continue;
         --fixups.unapplied;
+        if (ctx.observer)
+            ctx.observer->resolving_fixup(ctx, number);
         const Identifier& target = ctx.identifiers.at(fixup.target);
         auto pc = static_cast<unsigned long>(fixup.pc);
         if (!target.defined) {

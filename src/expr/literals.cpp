@@ -1,5 +1,6 @@
 #include "expr/expressions.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "symbols/identifiers.h"
@@ -72,16 +73,18 @@ const char* parse_value(AssemblyContext& ctx, const char* text, std::size_t leng
     }
 
     // A name longer than any qualified name cannot be defined.
-    if (length > MAX_NAME_LENGTH)
-        return msg::UNKNOWN_IDENTIFIER;
     QualifiedName name;
-    if (qualify_name(ctx, {text, length}, name) != nullptr)
-        return msg::UNKNOWN_IDENTIFIER;
-    Identifier* found = ctx.identifiers.find(name.view());
-    if (found == nullptr)
-        return msg::UNKNOWN_IDENTIFIER;
-    value = found->value;
-    return nullptr;
+    if (length > MAX_NAME_LENGTH || qualify_name(ctx, {text, length}, name) != nullptr)
+        name.name = {text, length};
+    else if (Identifier* found = ctx.identifiers.find(name.view())) {
+        if (ctx.observer)
+            ctx.observer->identifier(ctx, NameEvent::USED, name.view());
+        value = found->value;
+        return nullptr;
+    }
+    if (ctx.observer)
+        ctx.observer->identifier(ctx, NameEvent::UNKNOWN, name.view());
+    return msg::UNKNOWN_IDENTIFIER;
 }
 
 } // namespace quendrix

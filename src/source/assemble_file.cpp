@@ -1,6 +1,7 @@
 // The single pass: each source line, lexed as its chunk is read, is handed to its handler
 // in a fixed order of recognition.
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "driver/report.h"
 #include "encode/encoders.h"
@@ -18,7 +19,8 @@
 namespace quendrix {
 
 bool assemble_file(AssemblyContext& ctx, const std::string& name) {
-    std::unique_ptr<InputFile> file = InputFile::open(name.c_str());
+    std::unique_ptr<InputFile> file =
+        ctx.sources ? ctx.sources->open_source(name.c_str()) : InputFile::open(name.c_str());
     if (!file)
         return true;
     assemble_file(ctx, name, std::move(file));
@@ -33,8 +35,12 @@ void assemble_file(AssemblyContext& ctx, const std::string& name, std::unique_pt
         for (LexedLine& line : chunk) {
             ++line_number;
             ctx.where = {name.c_str(), line_number};
+            if (ctx.observer) [[unlikely]]
+                ctx.observer->line_started(ctx);
             assemble_line(ctx, line);
             write_settled_fixups_if_any(ctx);
+            if (ctx.observer) [[unlikely]]
+                ctx.observer->line_ended(ctx);
         }
     }
     --ctx.include_depth;

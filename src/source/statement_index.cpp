@@ -41,6 +41,13 @@ class StatementIndex {
         return nullptr;
     }
 
+    std::vector<const StatementWord*> words() const {
+        std::vector<const StatementWord*> all;
+        for (const Entry& entry : words_)
+            all.push_back(&entry.word);
+        return all;
+    }
+
   private:
     static constexpr std::string_view INCRAW = "!INCRAW";
     static_assert(INCRAW.size() < 8, "the prefix lies in a key's low part");
@@ -74,12 +81,20 @@ class StatementIndex {
     std::array<std::uint16_t, SLOTS> slots_{}; // entry number + 1; 0 marks a free slot
 };
 
+const StatementIndex& statement_index() {
+    static const StatementIndex index;
+    return index;
+}
+
 } // namespace
 
 const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high,
                                          std::size_t length) {
-    static const StatementIndex index;
-    return index.find({low, high, length});
+    return statement_index().find({low, high, length});
+}
+
+std::vector<const StatementWord*> indexed_statement_words() {
+    return statement_index().words();
 }
 
 } // namespace quendrix

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace quendrix {
 
@@ -42,5 +43,8 @@ const StatementWord* find_statement_word(std::uint64_t low, std::uint64_t high, 
 inline const StatementWord* find_statement_word(const WordKey& word) {
     return find_statement_word(word.low, word.high, word.length);
 }
+
+// Every entry of the index, in the order they were added (for tools that list the words).
+std::vector<const StatementWord*> indexed_statement_words();
 
 } // namespace quendrix

@@ -1,5 +1,6 @@
 #include "symbols/identifiers.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "core/text.h"
 #include "driver/report.h"
@@ -55,8 +56,13 @@ const char* define_identifier(AssemblyContext& ctx, const char* text, std::int32
     } catch (const std::bad_alloc&) {
         fatal_error(ctx, msg::IDENTIFIER_OUT_OF_MEMORY);
     }
-    if (defined == nullptr)
+    if (defined == nullptr) {
+        if (ctx.observer)
+            ctx.observer->identifier(ctx, NameEvent::DUPLICATE, name.view());
         return msg::DUPLICATE_IDENTIFIER;
+    }
+    if (ctx.observer)
+        ctx.observer->identifier(ctx, NameEvent::DEFINED, name.view());
     // A label may still move to the address after the next statement's alignment.
     if (!is_label)
         value_is_final(ctx, *defined);

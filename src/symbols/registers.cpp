@@ -1,5 +1,6 @@
 #include "symbols/registers.h"
 
+#include "core/analysis.h"
 #include "core/messages.h"
 #include "symbols/identifiers.h"
 
@@ -40,8 +41,11 @@ std::optional<int> parse_any_register(const AssemblyContext& ctx, const char* te
             const int i = std::countr_zero(present);
             const char first = aliases.first_char(i);
             if ((plain && first == text[0] && equals_alias(aliases[i], text)) ||
-                (dollar && first == text[1] && equals_alias(aliases[i], text + 1)))
+                (dollar && first == text[1] && equals_alias(aliases[i], text + 1))) {
+                if (ctx.observer)
+                    ctx.observer->alias(ctx, NameEvent::USED, i, aliases[i]);
                 return i;
+            }
         }
     }
     // Then the numbered forms.
@@ -71,6 +75,8 @@ const char* define_alias(AssemblyContext& ctx, const OperandList& ops) {
         return msg::INVALID_ALIAS;
     // Longer aliases are cut to the name length without a message.
     ctx.register_aliases[*reg] = std::string(ops.text[1]).substr(0, MAX_NAME_LENGTH);
+    if (ctx.observer)
+        ctx.observer->alias(ctx, NameEvent::DEFINED, *reg, ctx.register_aliases[*reg]);
     return nullptr;
 }
 

@@ -1,5 +1,6 @@
 'use strict';
-// The extension packs into a .vsix with vsce, holding what it needs and nothing else.
+// The extension packs into a .vsix with vsce, holding what it needs and nothing else: its
+// code is one bundle of the extension's sources and the language client.
 
 const assert = require('node:assert/strict');
 const childProcess = require('child_process');
@@ -10,7 +11,7 @@ const { required } = require('./shared');
 
 const EXTENSION = path.join(__dirname, '..');
 const VSCE = path.join(EXTENSION, 'node_modules', '@vscode', 'vsce', 'vsce');
-const FILES = ['README.md', 'extension.js', 'language-configuration.json', 'package.json',
+const FILES = ['README.md', 'dist/extension.js', 'language-configuration.json', 'package.json',
     'syntaxes/quendrix.tmLanguage.json'];
 
 function vsce(...args) {
@@ -19,6 +20,7 @@ function vsce(...args) {
 }
 
 test('the package lists the extension files only', () => {
+    childProcess.execFileSync('npm', ['run', '--silent', 'bundle'], { cwd: EXTENSION, stdio: 'ignore' });
     assert.deepEqual(vsce('ls', '--no-dependencies').trim().split('\n').sort(), FILES);
 });
 
@@ -35,7 +37,7 @@ test('vsce packs the extension into a .vsix', () => {
     vsce(...manifest.scripts.package.split(' ').slice(1), '--out', output);
     // A zip names its files in the clear.
     const archive = fs.readFileSync(output);
-    for (const file of ['extension.vsixmanifest', 'extension/package.json', 'extension/extension.js',
+    for (const file of ['extension.vsixmanifest', 'extension/package.json', 'extension/dist/extension.js',
         'extension/syntaxes/quendrix.tmLanguage.json', 'extension/language-configuration.json'])
         assert.ok(archive.includes(file), file);
     assert.ok(!archive.includes('extension/test/'));

@@ -69,4 +69,14 @@ function readSample() {
     return sample;
 }
 
-module.exports = { EDITORS, SCOPE_OF_KIND, readSample, required, tableWords };
+// Announces a change of some settings (keys below "quendrix.") to the listeners of
+// onDidChangeConfiguration, as VS Code does: the event tells which sections it affects.
+async function changeSettings(values, changed, listeners) {
+    Object.assign(values, changed);
+    const names = Object.keys(changed).map((key) => `quendrix.${key}`);
+    const event = { affectsConfiguration: (section) =>
+        names.some((name) => name === section || name.startsWith(`${section}.`)) };
+    for (const listener of listeners) await listener(event);
+}
+
+module.exports = { EDITORS, SCOPE_OF_KIND, changeSettings, readSample, required, tableWords };
