@@ -95,8 +95,8 @@ std::optional<MessageReader::HeaderLine> MessageReader::header_line(bool hunting
         }
         ++length;
         if (found && length > LENGTH_NAME.size()) {
-            // The rest of a body longer than its Content-Length came first: the line starts
-            // at the name.
+            // Bytes that are no header came first (the rest of a body longer than its
+            // Content-Length): the line starts at the name.
             line = {std::string(LENGTH_HEADER), true};
             length = LENGTH_NAME.size();
             continue;

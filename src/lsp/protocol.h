@@ -30,7 +30,7 @@ class MessageReader {
   private:
     struct HeaderLine {
         std::string text; // without its end
-        bool glued;       // other bytes came before its "Content-Length:" on the line
+        bool glued;       // bytes were skipped before its "Content-Length:"
     };
     // One header line; none at the end of the stream. While `hunting`, every byte up to the
     // next "Content-Length:" is skipped, line ends too.
