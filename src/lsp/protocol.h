@@ -10,8 +10,10 @@
 
 namespace quendrix::lsp {
 
-// Reads framed messages from a stream. A header without a usable Content-Length is skipped
-// and reported; the stream's end ends the reading.
+// Reads framed messages from a stream. A header without a usable Content-Length is
+// reported once; the reader then finds its way back to the next message by skipping to the
+// next "Content-Length:", as it does after a body that was longer than its Content-Length.
+// Nothing skipped is held in memory. The stream's end ends the reading.
 class MessageReader {
   public:
     static constexpr std::size_t MAX_HEADER_LINE = 4096;
@@ -26,9 +28,17 @@ class MessageReader {
     Result next();
 
   private:
-    // One header line without its end; none at the end of the stream.
-    std::optional<std::string> header_line();
+    struct HeaderLine {
+        std::string text; // without its end
+        bool glued;       // bytes were skipped before its "Content-Length:"
+    };
+    // One header line; none at the end of the stream. While `hunting`, every byte up to the
+    // next "Content-Length:" is skipped, line ends too.
+    std::optional<HeaderLine> header_line(bool hunting);
+
     std::FILE* in_;
+    bool hunting_ = false;    // a bad header came last: its body is skipped
+    bool after_body_ = false; // a body came last: what follows begins a header
 };
 
 // The frame of a message body.

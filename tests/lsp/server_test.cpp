@@ -1,6 +1,7 @@
 // The language server in process: its answers to bad input, the diagnostics it publishes
 // as files change, and its answers about names, all on sources held in open documents.
 
+#include "core/messages.h"
 #include "lsp/server.h"
 #include "lsp/workspace.h"
 
@@ -148,6 +149,69 @@ TEST(Server, AnswersBadInputWithAnErrorAndGoesOn) {
     session.notify("exit", nullptr);
     EXPECT_TRUE(session.server().exited());
     EXPECT_EQ(session.server().exit_status(), 0);
+}
+
+TEST(Server, FindsTheNextMessageAfterABadFrame) {
+    struct Case {
+        const char* title;
+        std::string bytes;
+        std::vector<const char*> errors; // the texts of the error answers, in order
+    };
+    const std::string cut = R"({"jsonrpc":"2.0","id":5,"method":"shutdown"})";
+    const Case cases[] = {
+        {"a Content-Length that is no number",
+         "Content-Length: two\r\n\r\n{}",
+         {msg::LSP_NO_CONTENT_LENGTH}},
+        {"no Content-Length",
+         "Content-Type: application/vscode-jsonrpc; charset=utf-8\r\n\r\n{}",
+         {msg::LSP_NO_CONTENT_LENGTH}},
+        {"two bad headers in a row",
+         "Content-Length: x\r\n\r\nContent-Length:\r\n\r\n{}",
+         {msg::LSP_NO_CONTENT_LENGTH, msg::LSP_NO_CONTENT_LENGTH}},
+        {"a bad header with a body longer than any header line",
+         "Content-Length: two\r\n\r\n" + std::string(10000, '{'),
+         {msg::LSP_NO_CONTENT_LENGTH}},
+        // The request is cut at its length: the cut JSON is answered, its rest skipped.
+        {"a Content-Length shorter than the body",
+         "Content-Length: 10\r\n\r\n" + cut,
+         {msg::LSP_PARSE_ERROR}},
+        {"a Content-Length shorter than a body of lines",
+         "Content-Length: 1\r\n\r\n{\r\n  \"id\": 5,\r\n  \"method\": \"shutdown\"\r\n}\r\n",
+         {msg::LSP_PARSE_ERROR}},
+    };
+    const std::string initialize =
+        R"({"jsonrpc":"2.0","id":1,"method":"initialize","params":{"capabilities":{}}})";
+    const std::string good = R"({"jsonrpc":"2.0","id":9,"method":"shutdown"})";
+    for (const Case& c : cases) {
+        std::vector<json> answers;
+        Server server([&](const std::string& body) {
+            json message = json::parse(body);
+            if (message.contains("id") && message["id"] != 1)
+                answers.push_back(std::move(message));
+        });
+        std::string stream = framed(initialize) + c.bytes + framed(good);
+        stream += framed(R"({"jsonrpc":"2.0","method":"exit"})");
+        std::FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        std::fwrite(stream.data(), 1, stream.size(), file);
+        std::rewind(file);
+        serve(server, file);
+        std::fclose(file);
+
+        if (answers.size() != c.errors.size() + 1) {
+            ADD_FAILURE() << c.title << ": " << json(answers);
+            continue;
+        }
+        for (std::size_t i = 0; i < c.errors.size(); ++i) {
+            EXPECT_TRUE(answers[i]["id"].is_null()) << c.title;
+            EXPECT_EQ(answers[i]["error"]["code"], -32700) << c.title;
+            EXPECT_EQ(answers[i]["error"]["message"], c.errors[i]) << c.title;
+        }
+        EXPECT_EQ(answers.back(), json({{"jsonrpc", "2.0"}, {"id", 9}, {"result", nullptr}}))
+            << c.title;
+        EXPECT_TRUE(server.exited()) << c.title;
+        EXPECT_EQ(server.exit_status(), 0) << c.title;
+    }
 }
 
 TEST(Server, PublishesDiagnosticsAtTheirWordsAndClearsThemWhenFixed) {

@@ -91,6 +91,31 @@ TEST(MessageReader, FindsTheMessagesOfAStreamAndSkipsBadFrames) {
          "Content-Type: x\r\n\r\nContent-Length: 2\r\n\r\n{}",
          {{Kind::BAD_HEADER, ""}, {Kind::MESSAGE, "{}"}}},
         {"a length that is no number", "Content-Length: 1x\r\n\r\n", {{Kind::BAD_HEADER, ""}}},
+        // After a bad header its body is skipped up to the next "Content-Length:".
+        {"a length that is no number, its body, then a message",
+         "Content-Length: two\r\n\r\n{}Content-Length: 2\r\n\r\n[]",
+         {{Kind::BAD_HEADER, ""}, {Kind::MESSAGE, "[]"}}},
+        {"no length, a body of lines, then a message",
+         "Content-Type: x\r\n\r\n{\r\n\r\n}\r\ncontent-length: 2\r\n\r\n[]",
+         {{Kind::BAD_HEADER, ""}, {Kind::MESSAGE, "[]"}}},
+        {"a bad header right after a bad header",
+         "Content-Length: x\r\n\r\nContent-Length: -1\r\n\r\nContent-Length: 2\r\n\r\n{}",
+         {{Kind::BAD_HEADER, ""}, {Kind::BAD_HEADER, ""}, {Kind::MESSAGE, "{}"}}},
+        {"a bad header and no message after it",
+         "Content-Length: x\r\n\r\n{}\r\n{}",
+         {{Kind::BAD_HEADER, ""}}},
+        // A body longer than its length is cut there; its rest is skipped up to the next
+        // "Content-Length:", on the same line or after line ends.
+        {"a length shorter than the body",
+         "Content-Length: 3\r\n\r\n[1,2]Content-Length: 2\r\n\r\n{}",
+         {{Kind::MESSAGE, "[1,"}, {Kind::MESSAGE, "{}"}}},
+        {"a length shorter than a body of lines",
+         "Content-Length: 1\r\n\r\n[\r\n  2,\r\n\r\n  3]\r\nCONTENT-LENGTH: 2\r\n\r\n{}",
+         {{Kind::MESSAGE, "["}, {Kind::MESSAGE, "{}"}}},
+        {"a rest longer than any header line",
+         "Content-Length: 1\r\n\r\n[" + std::string(3 * MessageReader::MAX_HEADER_LINE, '1') +
+             "Content-Length: 2\r\n\r\n{}",
+         {{Kind::MESSAGE, "["}, {Kind::MESSAGE, "{}"}}},
         {"a body cut by the end", "Content-Length: 10\r\n\r\n{}", {}},
         {"nothing but the end", "", {}},
     };
