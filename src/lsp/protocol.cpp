@@ -1,6 +1,7 @@
 #include "lsp/protocol.h"
 
 #include <cctype>
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -109,7 +110,9 @@ std::optional<MessageReader::HeaderLine> MessageReader::header_line(bool hunting
 }
 
 MessageReader::Result MessageReader::next() {
-    std::optional<std::size_t> length;
+    // Not an optional: GCC 12 for Windows then warns, wrongly, that it may be unset.
+    std::size_t length = 0;
+    bool has_length = false;
     bool bad = false;
     bool any = false;
     bool hunting = std::exchange(hunting_, false);
@@ -121,7 +124,7 @@ MessageReader::Result MessageReader::next() {
             return {Result::END, {}};
         if (line->glued) {
             // What came before its name was no header: the header starts here.
-            length.reset();
+            has_length = false;
             bad = false;
         } else if (line->text.empty()) {
             if (!any)
@@ -136,32 +139,38 @@ MessageReader::Result MessageReader::next() {
         bool is_length = false;
         std::optional<std::size_t> value = content_length(line->text, is_length);
         if (is_length) {
-            if (value)
-                length = value;
-            else
+            if (value) {
+                length = *value;
+                has_length = true;
+            } else
                 bad = true;
         }
     }
-    if (bad || !length) {
+    if (bad || !has_length) {
         // Its body, of no known length, is skipped up to the next Content-Length.
         hunting_ = true;
         return {Result::BAD_HEADER, {}};
     }
     after_body_ = true;
-    if (*length > MAX_MESSAGE) {
+    if (length > MAX_MESSAGE) {
         // Read past it all the same, so that the next message is found.
-        for (std::size_t left = *length; left > 0; --left)
+        for (std::size_t left = length; left > 0; --left)
             if (std::getc(in_) == EOF)
                 return {Result::END, {}};
         return {Result::TOO_LARGE, {}};
     }
-    std::string body(*length, '\0');
-    std::size_t got = 0;
-    while (got < body.size()) {
-        const std::size_t n = std::fread(body.data() + got, 1, body.size() - got, in_);
+    // The body grows as its bytes arrive, so that a Content-Length larger than what follows
+    // it takes no more memory than what came.
+    constexpr std::size_t READ_CHUNK = std::size_t{1} << 20;
+    std::string body;
+    while (body.size() < length) {
+        const std::size_t got = body.size();
+        const std::size_t wanted = std::min(length - got, READ_CHUNK);
+        body.resize(got + wanted);
+        const std::size_t n = std::fread(body.data() + got, 1, wanted, in_);
+        body.resize(got + n);
         if (n == 0)
             return {Result::END, {}};
-        got += n;
     }
     return {Result::MESSAGE, std::move(body)};
 }
