@@ -18,11 +18,8 @@ work=${QUENDRIX_BENCH_WORK:-${TMPDIR:-/tmp}/quendrix-bench/disassemble}
 runs=${QUENDRIX_BENCH_RUNS:-5}
 
 echo "Building the release binaries in $build ..."
-generator=()
-[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
-cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUENDRIX_STATIC=ON \
-  -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target quendrix quendrix-dis quendrix_bench_time >/dev/null
+source "$repo/bench/release_build.sh"
+build_release "$build" quendrix quendrix-dis quendrix_bench_time
 quendrix=$build/src/quendrix
 dis=$build/src/disasm/quendrix-dis
 timer=$build/bench/quendrix_bench_time

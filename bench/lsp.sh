@@ -21,11 +21,8 @@ while [ $# -gt 0 ]; do
 done
 
 echo "Building the release build in $build ..."
-generator=()
-[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
-cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUENDRIX_STATIC=ON \
-  -DQUENDRIX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target quendrix_bench_gen quendrix_bench_lsp >/dev/null
+source "$repo/bench/release_build.sh"
+build_release "$build" quendrix_bench_gen quendrix_bench_lsp
 
 echo
 echo "| Program | Edits | Wall p50 (ms) | Wall p95 (ms) | CPU p50 (ms) | CPU p95 (ms) | Target (ms) |"

@@ -41,11 +41,8 @@ done
 
 # --- Build -----------------------------------------------------------------------------
 echo "Building the release binary in $build ..."
-generator=()
-[ -f "$build/CMakeCache.txt" ] || ! command -v ninja >/dev/null || generator=(-G Ninja)
-cmake -S "$repo" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DQUENDRIX_STATIC=ON \
-  -DQUENDRIX_BUILD_TESTS=OFF -DQUENDRIX_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --target quendrix quendrix_bench_gen quendrix_bench_time >/dev/null
+source "$repo/bench/release_build.sh"
+build_release "$build" quendrix quendrix_bench_gen quendrix_bench_time
 quendrix=${binary:-$build/src/quendrix}
 gen=$build/bench/quendrix_bench_gen
 timer=$build/bench/quendrix_bench_time

@@ -20,6 +20,14 @@ inline bool is_lower(char c) {
 inline char upcase(char c) {
     return is_lower(c) ? static_cast<char>(c - 'a' + 'A') : c;
 }
+// The value of a hexadecimal digit of either case, or -1. (The assembler's literals see
+// upper-cased text and read their digits themselves.)
+inline int hex_digit_value(char c) {
+    if (is_digit(c))
+        return c - '0';
+    const char upper = upcase(c);
+    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
 
 // The first character that is not a blank, or nullptr at the end of the text.
 inline char* skip_blanks(char* text) {

@@ -2,6 +2,7 @@
 
 #include "core/input_file.h"
 #include "core/messages.h"
+#include "core/text.h"
 #include "disasm/disassemble.h"
 #include "disasm/identifier_list.h"
 
@@ -118,10 +119,10 @@ std::optional<std::uint64_t> parse_number(std::string_view text) {
         return std::nullopt;
     std::uint64_t value = 0;
     for (char c : text) {
-        const std::optional<unsigned> hex = hex_digit(c);
-        if (!hex || *hex >= base)
+        const int hex = hex_digit_value(c);
+        if (hex < 0 || static_cast<unsigned>(hex) >= base)
             return std::nullopt;
-        const unsigned digit = *hex;
+        const auto digit = static_cast<unsigned>(hex);
         if (value > (UINT64_MAX - digit) / base)
             return std::nullopt;
         value = value * base + digit;

@@ -1,6 +1,7 @@
 #include "disasm/identifier_list.h"
 
 #include "core/records.h"
+#include "core/text.h"
 #include "symbols/identifiers.h"
 
 #include <unordered_set>
@@ -29,25 +30,15 @@ std::optional<ListedName> parse_line(std::string_view line) {
 
 } // namespace
 
-std::optional<unsigned> hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'A' && c <= 'F')
-        return static_cast<unsigned>(c - 'A' + 10);
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    return std::nullopt;
-}
-
 std::optional<std::uint32_t> hex_value(std::string_view digits) {
     if (digits.empty() || digits.size() > 8)
         return std::nullopt;
     std::uint32_t value = 0;
     for (char c : digits) {
-        std::optional<unsigned> digit = hex_digit(c);
-        if (!digit)
+        const int digit = hex_digit_value(c);
+        if (digit < 0)
             return std::nullopt;
-        value = value << 4 | *digit;
+        value = value << 4 | static_cast<std::uint32_t>(digit);
     }
     return value;
 }

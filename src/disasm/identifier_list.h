@@ -16,8 +16,6 @@ struct ListedName {
     std::uint32_t value = 0;
 };
 
-// The value of a hexadecimal digit (either case), or none.
-std::optional<unsigned> hex_digit(char c);
 // The value of 1 to 8 hexadecimal digits, or none.
 std::optional<std::uint32_t> hex_value(std::string_view digits);
 

@@ -12,10 +12,6 @@ namespace {
 constexpr const InstructionEntry& JR = instruction_row("JR");
 constexpr const InstructionEntry& BR = instruction_row("BR");
 
-std::int32_t distance_to(std::uint32_t target, std::uint32_t from_pc) {
-    return static_cast<std::int32_t>(target - from_pc);
-}
-
 } // namespace
 
 const char* branch_halfword(std::uint32_t code, std::int32_t distance, std::uint32_t& half) {

@@ -12,10 +12,6 @@
 namespace quendrix {
 namespace {
 
-std::int32_t distance_to(std::uint32_t target, std::uint32_t from_pc) {
-    return static_cast<std::int32_t>(target - from_pc);
-}
-
 // Writes the waiting references of an identifier whose value is final, unless patches
 // wait for the pass at the end.
 void settle(AssemblyContext& ctx, Identifier& identifier) {

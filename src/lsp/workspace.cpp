@@ -1,5 +1,7 @@
 #include "lsp/workspace.h"
 
+#include "core/text.h"
+
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -37,16 +39,6 @@ std::vector<std::string> split_options(std::string_view text) {
 
 namespace {
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 bool stays_in_uri(unsigned char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
            c == '.' || c == '_' || c == '~' || c == '/';
@@ -78,9 +70,10 @@ std::optional<std::string> path_of_uri(std::string_view uri) {
     uri.remove_prefix(slash); // the host, "localhost" or none
     std::string path;
     for (std::size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && hex_value(uri[i + 1]) >= 0 &&
-            hex_value(uri[i + 2]) >= 0) {
-            path += static_cast<char>(hex_value(uri[i + 1]) * 16 + hex_value(uri[i + 2]));
+        if (uri[i] == '%' && i + 2 < uri.size() && hex_digit_value(uri[i + 1]) >= 0 &&
+            hex_digit_value(uri[i + 2]) >= 0) {
+            path +=
+                static_cast<char>(hex_digit_value(uri[i + 1]) * 16 + hex_digit_value(uri[i + 2]));
             i += 2;
         } else {
             path += uri[i];
