@@ -59,7 +59,7 @@ void apply_options(AssemblyContext& ctx, std::span<const OptionUse> options) {
             report_formatted(ctx, msg::UNKNOWN_PARAMETER_FMT, use.argument->c_str());
             continue;
         }
-        if (use.values.size() < static_cast<std::size_t>(use.option->values))
+        if (!use.complete())
             fatal_error(ctx, msg::UNEXPECTED_END_OF_COMMAND_LINE);
         use.option->handler(ctx, use.values);
     }

@@ -3,6 +3,7 @@
 
 #include "core/assembly_context.h"
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,11 @@ struct OptionUse {
     const OptionEntry* option;   // nullptr for an unknown letter
     // The values it consumes; fewer than the row asks for when the command line ends first.
     std::span<const std::string> values;
+
+    // False when the command line ended before the values the option takes.
+    bool complete() const {
+        return option == nullptr || values.size() >= static_cast<std::size_t>(option->values);
+    }
 };
 
 // The one walk over the options (the arguments after the two file names), left to right:

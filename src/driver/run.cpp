@@ -8,6 +8,7 @@
 #include "source/source.h"
 #include "symbols/registers.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -64,11 +65,8 @@ bool output_could_open(const std::string& name) {
 }
 
 bool command_line_complete(std::span<const OptionUse> options) {
-    for (const OptionUse& use : options)
-        if (use.option != nullptr &&
-            use.values.size() < static_cast<std::size_t>(use.option->values))
-            return false;
-    return true;
+    return std::all_of(options.begin(), options.end(),
+                       [](const OptionUse& use) { return use.complete(); });
 }
 
 bool wants_usage(int argc, char** argv) {
